@@ -1,0 +1,12 @@
+#include "engine/platform/Platform.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void Platform::openURL(const std::string& url) {
+  mOpened.push_back(url);
+  logInfo("open link: " + url);
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// Interface controls as plain data plus listeners. The window backend draws them and turns
+// pointer clicks into presses; tests press them directly.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Event.h"
+
+namespace engine {
+
+// Placement of a control in its parent's rectangle, in canvas pixels (the canvas is the
+// reference resolution the scene was laid out for). Anchors are fractions of the parent.
+class RectTransform : public Behaviour {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition;
+  Vec2 sizeDelta{100, 100};
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Behaviour {
+ public:
+  std::string text;
+  Color color = Color::black();
+  int fontSize = 14;
+  bool bold = false;
+  TextAlign alignment = TextAlign::Center;
+};
+
+class Image : public Behaviour {
+ public:
+  std::string sprite;  // resource path of the picture; empty draws a plain rectangle
+  Color color = Color::white();
+  float fillAmount = 1.0f;
+};
+
+class RawImage : public Behaviour {
+ public:
+  std::string texture;  // a resource path or the name of a render texture
+  Color color = Color::white();
+};
+
+class Button : public Behaviour {
+ public:
+  Event<> onClick;
+  bool interactable = true;
+  // What a click does: listeners run only on an active, enabled, interactable button.
+  bool press() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    onClick.invoke();
+    return true;
+  }
+};
+
+class Toggle : public Behaviour {
+ public:
+  Event<bool> onValueChanged;
+  bool interactable = true;
+  bool isOn() const { return mIsOn; }
+  void setIsOn(bool on) {
+    if (mIsOn == on) return;
+    mIsOn = on;
+    onValueChanged.invoke(on);
+  }
+  // Sets the state without telling the listeners (a panel showing a stored setting).
+  void setIsOnWithoutNotify(bool on) { mIsOn = on; }
+  bool press() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    setIsOn(!mIsOn);
+    return true;
+  }
+
+ private:
+  bool mIsOn = true;
+};
+
+class Slider : public Behaviour {
+ public:
+  Event<float> onValueChanged;
+  float minValue = 0;
+  float maxValue = 1;
+  bool interactable = true;
+  float value() const { return mValue; }
+  void setValue(float v);
+
+ private:
+  float mValue = 0;
+};
+
+class InputField : public Behaviour {
+ public:
+  Event<const std::string&> onValueChanged;
+  Event<const std::string&> onEndEdit;
+  int characterLimit = 0;  // 0: no limit (in characters, not bytes)
+  bool interactable = true;
+  const std::string& text() const { return mText; }
+  void setText(std::string text);
+
+ private:
+  std::string mText;
+};
+
+// The interface's pointer handling settings. The drag threshold is the distance in pixels a
+// pointer must travel before a press becomes a drag.
+class EventSystem : public Behaviour {
+ public:
+  int pixelDragThreshold = 10;
+};
+
+}  // namespace engine
