@@ -103,7 +103,8 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
 Result<std::optional<std::string>> DurableFile::read(const fs::path& file) {
   Fd fd(openRetrying(file.c_str(), O_RDONLY));
   if (!fd.valid()) {
-    if (errno == ENOENT) return std::optional<std::string>();
+    // ENOTDIR: a regular file stands where a folder of the path should be, so no file is there.
+    if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();
     return failure("cannot open", file, errno);
   }
   struct stat info {};

@@ -13,8 +13,9 @@ namespace engine {
 
 class DurableFile {
  public:
-  // The whole file, or nothing when it does not exist. Any other failure (no permission, an I/O
-  // error, a folder in its place) is an error, so a caller never mistakes it for a missing file.
+  // The whole file, or nothing when it (or a folder on its path) does not exist. Any other
+  // failure (no permission, an I/O error, a folder in its place) is an error, so a caller never
+  // mistakes an unreadable file for a missing one.
   static Result<std::optional<std::string>> read(const std::filesystem::path& file);
 
   // Replaces `file` with `contents`: writes "<file>.tmp" in the same folder, syncs it, renames it

@@ -85,9 +85,9 @@ Status Preferences::open() {
       return Status::error(why);
     }
     aside = moved.value();
-    logError("preferences: " + mFile.string() + " is damaged (" + parsed.firstProblem + "; " +
-             std::to_string(parsed.damagedLines) + " unreadable lines); kept aside as " +
-             aside.string() + "; " + std::to_string(parsed.values.size()) + " keys recovered");
+    logError("preferences: " + mFile.string() + " is damaged (" + parsed.firstProblem +
+             "; unreadable lines: " + std::to_string(parsed.damagedLines) + "); kept aside as " +
+             aside.string() + "; keys recovered: " + std::to_string(parsed.values.size()));
   }
   {
     std::lock_guard lock(mValuesMutex);
