@@ -134,8 +134,7 @@ void World::activationChanged(Object& root, bool nowActive) {
   });
 }
 
-void World::update() {
-  // Every behaviour that became ready starts before any behaviour of this frame updates.
+void World::startPending() {
   const size_t count = mObjects.size();
   for (size_t i = 0; i < count && i < mObjects.size(); ++i) {
     Object* o = mObjects[i].get();
@@ -147,6 +146,12 @@ void World::update() {
       b.start();
     }
   }
+}
+
+void World::update() {
+  // Every behaviour that became ready starts before any behaviour of this frame updates.
+  const size_t count = mObjects.size();
+  startPending();
   for (size_t i = 0; i < count && i < mObjects.size(); ++i) {
     Object* o = mObjects[i].get();
     if (o->isDestroyPending() || !o->activeInHierarchy()) continue;

@@ -65,8 +65,10 @@ class World {
   std::vector<Object*> findGameObjectsWithTag(std::string_view tag) const;
   int objectCount() const { return static_cast<int>(mObjects.size()); }
 
-  // The frame's object steps (the Engine calls them in order).
+  // The frame's object steps (the Engine calls them in order). update() first starts every
+  // behaviour that became ready (startPending), then updates them all.
   void update();
+  void startPending();
   void destroyPending();
   void broadcastPause(bool paused);
 

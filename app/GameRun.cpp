@@ -1,0 +1,98 @@
+#include "app/GameRun.h"
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/Preferences.h"
+#include "game/board/MetroGame.h"
+#include "game/scenes/MetropolisScene.h"
+
+namespace app {
+namespace {
+
+// Plays the board like a player would: a random arrow whenever the board waits for a move, and
+// "try again" once a game is over.
+class ScriptedPlayer {
+ public:
+  explicit ScriptedPlayer(unsigned seed) : mRandom(seed) {}
+
+  void beforeFrame(engine::Engine& engine, game::MetroGame& board) {
+    if (board.gameOverPanel && board.gameOverPanel->activeSelf()) {
+      if (board.tryAgrainButton) board.tryAgrainButton->press();
+      return;
+    }
+    if (board.gameState != game::GameStates::waitingForInput || board.isPause || board.isExit) return;
+    static constexpr engine::Key kArrows[] = {engine::Key::UpArrow, engine::Key::RightArrow, engine::Key::DownArrow,
+                                              engine::Key::LeftArrow};
+    const engine::Key key = kArrows[std::uniform_int_distribution<int>(0, 3)(mRandom)];
+    // Pressed and released within one frame: the board takes arrows on release.
+    engine.input().queueKey(key, true);
+    engine.input().queueKey(key, false);
+  }
+
+ private:
+  std::mt19937 mRandom;
+};
+
+}  // namespace
+
+int runGame(const Options& options) {
+  engine::DataFolder dataFolder;
+  if (options.dataDir) dataFolder.setOverride(*options.dataDir);
+  auto folder = dataFolder.create();
+  if (!folder) {
+    std::fprintf(stderr, "dancetiles: %s\n", folder.message().c_str());
+    return 1;
+  }
+
+  engine::Engine engine;
+  auto prefs = std::make_shared<engine::Preferences>(*folder);
+  if (auto status = prefs->open(); !status) engine::logError(status.message());
+  engine.setPreferences(prefs);
+  engine::Random::shared().seed(std::random_device{}());
+
+  if (!options.headless) {
+    engine::logInfo("the window is not available in this build; running headless");
+  }
+
+  game::registerMetropolisScene(engine.world());
+  engine.world().loadScene(options.scene);
+
+  if (options.printRecord) {
+    engine.world().startPending();
+    game::MetroGame* board = game::MetroGame::instance.get();
+    if (!board) return 1;
+    std::fputs((board->userData.toJson() + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+
+  game::MetroGame* board = game::MetroGame::instance.get();
+  if (board && options.playSeed) {
+    board->onTurnSaved = [](const game::UserData& record) {
+      std::printf("turn %d %d\n", record.day, record.move);
+      std::fflush(stdout);
+    };
+  }
+  std::unique_ptr<ScriptedPlayer> player;
+  if (options.playSeed) player = std::make_unique<ScriptedPlayer>(*options.playSeed);
+
+  const long long frames = options.frames < 0 ? 600 : options.frames;
+  for (long long i = 0; frames == 0 || i < frames; ++i) {
+    if (player && game::MetroGame::instance) player->beforeFrame(engine, *game::MetroGame::instance);
+    engine.runFrame();
+    if (engine.platform().quitRequested()) break;
+  }
+  if (auto status = prefs->flush(); !status) {
+    engine::logError("the last save did not reach the disk: " + status.message());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,106 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace app {
+
+const char* const kUsage = R"(Dance Tiles: a 3D sliding-tile puzzle whose tiles dance.
+
+Usage:
+  dancetiles [options]              play the game
+  dancetiles move                   board rules: a board and a direction per line -> the board after the move
+  dancetiles record                 a stored player record per line -> its form, checks and checksum
+  dancetiles loaddata               {"device": T, "cloud": T} per line -> the record the board starts with
+  dancetiles solve [--depth D]      a board per line -> the direction the solver chooses (D 1-8, default 1)
+  dancetiles autoplay [--games N] [--depth D] [--seed S] [--threads T]
+                                    plays N games with the solver and prints their scores
+
+Options:
+  --headless          run the scenes without a window or sound device
+  --data-dir DIR      keep the player's data in DIR (default: $XDG_DATA_HOME/dancetiles,
+                      else ~/.local/share/dancetiles)
+  --frames N          run N frames, then quit (0: until killed)
+  --play SEED         press a direction drawn from a generator seeded with SEED whenever the board
+                      waits for input (and try again after a game over); prints "turn DAY MOVE"
+                      after each turn's device save
+  --print-record      start the board scene, print the player record it loaded on one line, and
+                      quit without saving
+  --autoplay[=D]      let the solver play the board scene (search depth D, default 1)
+  --scene NAME        the scene to open: metropolis (default)
+  -h, --help          show this help
+
+Board lines are 16 integers in the order y = 0..3 and within it x = 0..3, each 0 or a power of two
+from 2 to 4194304. Tools answer one line per input line; a line they cannot take gets
+"error: line N: <reason>" on standard error and the exit code 2.
+)";
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc{} && p == end;
+}
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "-h" || a == "--help") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return std::nullopt;
+      o.dataDir = v;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, o.frames) || o.frames < 0) {
+        error = "--frames needs a whole number of frames, 0 or more";
+        return std::nullopt;
+      }
+    } else if (a == "--play") {
+      if (!value(v)) return std::nullopt;
+      unsigned seed = 0;
+      if (!parseNumber(v, seed)) {
+        error = "--play needs a seed from 0 to 4294967295";
+        return std::nullopt;
+      }
+      o.playSeed = seed;
+    } else if (a == "--print-record") {
+      o.printRecord = true;
+    } else if (a == "--autoplay") {
+      o.autoplayDepth = 1;
+    } else if (a.rfind("--autoplay=", 0) == 0) {
+      int depth = 0;
+      if (!parseNumber(a.substr(11), depth) || depth < 1 || depth > 8) {
+        error = "--autoplay=D needs a depth from 1 to 8";
+        return std::nullopt;
+      }
+      o.autoplayDepth = depth;
+    } else if (a == "--scene") {
+      if (!value(v)) return std::nullopt;
+      if (v != "metropolis") {
+        error = "unknown scene \"" + v + "\" (known: metropolis)";
+        return std::nullopt;
+      }
+      o.scene = v;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace app

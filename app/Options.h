@@ -1,0 +1,27 @@
+// The game's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<std::string> dataDir;
+  long long frames = -1;  // -1: until the window closes; 0: until killed
+  std::optional<unsigned> playSeed;
+  bool printRecord = false;
+  std::optional<int> autoplayDepth;
+  std::string scene = "metropolis";
+};
+
+// Parses the options of the game itself (not the subcommands). On a usage error, returns nothing
+// and writes the reason to `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kUsage;
+
+}  // namespace app

@@ -1,0 +1,265 @@
+#include "game/board/MetroGame.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "game/audio/EffectPlayer.h"
+#include "game/board/LevelManager.h"
+#include "game/board/NumberFormat.h"
+#include "game/board/ScoreManager.h"
+#include "game/progression/GameSetting.h"
+#include "game/services/YieldInstructionCache.h"
+
+namespace game {
+
+void MetroGame::awake() {
+  if (!instance) instance = this;
+  SetDragThreshold();
+}
+
+void MetroGame::start() {
+  if (startWithEffectMute && EffectPlayer::instance) EffectPlayer::instance->Mute(true);
+  if (gameOverPanel) gameOverPanel->setActive(false);
+
+  userData = LoadData();
+  hasUserData = true;
+  // The board edge is 4 (the rotation map and the solver are built for it): a record of any other
+  // size cannot be resumed, like one whose board fails the check.
+  if (!userData.IsGridValidate() || userData.gridScale != 4) {
+    userData.hasGrid = false;
+    userData.gridScale = 4;
+    userData.ResetGridSelf(4);
+  }
+
+  grid = userData.GetGrid();
+  bgrid = userData.GetBGrid();
+  score = userData.score;
+  move = userData.move;
+  gridScale = userData.gridScale;
+  SIZE = gridScale;
+  if (ScoreManager* s = scoreManager()) s->SetScore(score);
+
+  if (userData.day <= 0) userData.day = 1;
+
+  buildBoardObjects();
+
+  solver = false;
+  solver1 = false;
+  sliderDepth = 1;
+
+  initAngle = false;
+  if (mainCamera) _originalCameraAngle = mainCamera->transform().rotation();
+  initAngle = true;
+
+  buildRotationMap();
+
+  if (settingButton) settingButton->onClick.addListener([this] { OnClickSetting(); });
+  if (shopButton) shopButton->onClick.addListener([this] { OnClickShop(); });
+  if (danceSetButton) danceSetButton->onClick.addListener([this] { OnClickDanceSet(); });
+  if (continueButton) continueButton->onClick.addListener([this] { ContinueWithItem(); });
+
+  gameState = GameStates::loaded;
+  isPause = false;
+  movement = Movement::none;
+
+  startRoutine("UpdateAutoSave", UpdateAutoSave());
+}
+
+void MetroGame::onDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void MetroGame::update() {
+  handleBackKey();
+  if (isPause || isExit) return;
+  runTurnState();
+}
+
+void MetroGame::handleBackKey() {
+  engine::Engine& engine = engine::Engine::current();
+  const engine::RuntimePlatform kind = engine.platform().kind;
+  if (kind != engine::RuntimePlatform::Android && kind != engine::RuntimePlatform::Desktop) return;
+  if (!engine.input().getKey(engine::Key::Escape)) {
+    pushBack = false;
+    return;
+  }
+  if (pushBack) return;
+  pushBack = true;
+  if (gameOverPanel && gameOverPanel->activeSelf()) {
+    if (gameOverCallback) gameOverCallback(0, {});
+    return;
+  }
+  if (getItemPopup && getItemPopup->activeSelf()) {
+    getItemPopup->setActive(false);
+    return;
+  }
+}
+
+void MetroGame::runTurnState() {
+  switch (gameState) {
+    case GameStates::loaded:
+      if (gameOverPanel) gameOverPanel->setActive(false);
+      if (userData.hasGrid) {
+        userData.hasGrid = false;  // the next new game starts empty
+      } else {
+        resetGrid();
+        generateRandomTile();
+        generateRandomTile();
+      }
+      if (LevelManager* l = levelManager()) l->calcLevel(grid, SIZE);
+      gameState = GameStates::waitingForInput;
+      showTheGrid();
+      break;
+
+    case GameStates::waitingForInput:
+      if (solver) {
+        elapsed += engine::Engine::current().time().deltaTime();
+        if (elapsed > solverInterval) {
+          elapsed -= solverInterval;
+          KI(grid);
+        }
+      } else {
+        checkInput();
+      }
+      if (lockSlideInput()) {
+        movement = Movement::none;
+        break;
+      }
+      switch (movement) {
+        case Movement::left: success = moveLeft(); break;
+        case Movement::right: success = moveRight(); break;
+        case Movement::up: success = moveUp(0); break;
+        case Movement::down: success = moveDown(); break;
+        case Movement::none: return;
+      }
+      animateTiles();
+      gameState = GameStates::checkAnimation;
+      break;
+
+    case GameStates::checkAnimation:
+      if (checkForAnimation()) {
+        animationFinished = true;
+        gameState = GameStates::check;
+      }
+      break;
+
+    case GameStates::check:
+      if (success) {
+        if (LevelManager* l = levelManager()) l->calcLevel(grid, SIZE);
+        generateRandomTile();
+        success = false;
+      }
+      showTheGrid();
+      SaveData(false, nullptr);
+      if (onTurnSaved) onTurnSaved(userData);
+      movement = Movement::none;
+      gameState = (gameEnded() || IsFinished(finishValue)) ? GameStates::over : GameStates::waitingForInput;
+      break;
+
+    case GameStates::over:
+      showGameOver();
+      break;
+
+    case GameStates::checkItemAnimation:
+      if (checkForAnimation()) {
+        animationFinished = true;
+        gameState = preGameState;
+        showTheGrid();
+      }
+      break;
+  }
+}
+
+void MetroGame::showGameOver() {
+  isPause = true;
+  const int shown = scoreManager() ? scoreManager()->getScore() : score;
+  if (gameScore) gameScore->text = formatThousands(shown);
+  if (gameOverTitle) gameOverTitle->text = "Result";
+  if (gameOverComment) gameOverComment->text = "Your Score";
+  if (tryAgrainButton) tryAgrainButton->object().setActive(true);
+  if (continueButton) continueButton->object().setActive(true);
+  if (dancePoint) dancePoint->text = "0";
+
+  auto tryAgainListener = [this] {
+    playButtonTouch();
+    tryAgain();
+  };
+  if (IsFinished(finishValue)) {
+    gameOverCallback = nullptr;
+    if (tryAgrainButton) {
+      tryAgrainButton->onClick.removeAllListeners();
+      tryAgrainButton->onClick.addListener(tryAgainListener);
+    }
+    if (continueButton) continueButton->object().setActive(false);
+  } else {
+    if (tryAgrainButton) {
+      tryAgrainButton->onClick.removeAllListeners();
+      tryAgrainButton->onClick.addListener(tryAgainListener);
+    }
+    gameOverCallback = [this](int, const std::vector<std::any>&) { ContinueWithItem(); };
+    if (continueButton) {
+      continueButton->onClick.removeAllListeners();
+      continueButton->onClick.addListener([this] {
+        playButtonTouch();
+        if (gameOverCallback) gameOverCallback(0, {});
+      });
+    }
+  }
+  if (gameOverPanel) gameOverPanel->setActive(true);
+}
+
+void MetroGame::ContinueWithItem() {
+  playButtonTouch();
+  if (gameOverPanel) gameOverPanel->setActive(false);
+  isPause = false;
+  movement = Movement::none;
+  gameState = GameStates::waitingForInput;
+}
+
+void MetroGame::tryAgain() {
+  score = 0;
+  if (ScoreManager* s = scoreManager()) s->clearScore();
+  resetGrid();
+  gameState = GameStates::loaded;
+  userData.day += 1;
+  isPause = false;
+  SaveData(true, nullptr);
+  userData.hasGrid = false;
+}
+
+void MetroGame::QuitGame() { engine::Engine::current().platform().quit(); }
+
+void MetroGame::OnClickSetting() { playButtonTouch(); }
+
+void MetroGame::OnClickShop() {
+  playButtonTouch();
+  if (shop) shop->setActive(true);
+}
+
+void MetroGame::OnClickDanceSet() {
+  playButtonTouch();
+  if (danceSet) danceSet->setActive(true);
+}
+
+void MetroGame::playButtonTouch() {
+  if (EffectPlayer::instance && GameSetting::instance) EffectPlayer::instance->Play(GameSetting::instance->buttonTouch, false);
+}
+
+engine::Routine MetroGame::DelayWithSeconds(float seconds, Callback action) {
+  co_await engine::WaitForSeconds{seconds};
+  if (action) action(0, {});
+}
+
+void MetroGame::onMergeScore(int newScore) {
+  if (ScoreManager* s = scoreManager()) s->setScore(newScore);
+}
+
+void MetroGame::onApplicationPause(bool paused) {
+  engine::Engine& engine = engine::Engine::current();
+  // Nothing new is saved on the way to the background, but what was handed over reaches the disk.
+  if (paused && engine.hasPreferences()) {
+    if (auto status = engine.preferences().flush(); !status) engine::logError("saving on pause failed: " + status.message());
+  }
+}
+
+}  // namespace game

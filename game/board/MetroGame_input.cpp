@@ -1,0 +1,114 @@
+// The board scene's reading of the player's gestures into a requested move.
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "game/board/MetroGame.h"
+
+namespace game {
+
+void MetroGame::checkInput() {
+  const engine::RuntimePlatform kind = engine::Engine::current().platform().kind;
+  if (kind == engine::RuntimePlatform::Desktop) {
+    checkKeyboardInput();
+    checkSwipeClick();
+  } else {
+    checkSwipeTouch();
+  }
+}
+
+void MetroGame::checkKeyboardInput() {
+  const engine::Input& in = engine::Engine::current().input();
+  // The board faces the camera so that x = 0 is on the right of the screen: the horizontal
+  // arrows request the opposite direction names.
+  if (in.getKeyUp(engine::Key::UpArrow)) movement = Movement::up;
+  if (in.getKeyUp(engine::Key::DownArrow)) movement = Movement::down;
+  if (in.getKeyUp(engine::Key::LeftArrow)) movement = Movement::right;
+  if (in.getKeyUp(engine::Key::RightArrow)) movement = Movement::left;
+}
+
+void MetroGame::checkSwipeClick() {
+  const engine::Input& in = engine::Engine::current().input();
+  checkSwipe(in.getMouseButtonDown(0), in.getMouseButtonUp(0), in.mousePosition());
+}
+
+void MetroGame::checkSwipeTouch() {
+  const engine::Input& in = engine::Engine::current().input();
+  if (in.touchCount() == 0) return;
+  const engine::Touch& t = in.getTouch(0);
+  checkSwipe(t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position);
+}
+
+void MetroGame::checkSwipe(bool pressed, bool released, engine::Vec2 position) {
+  const engine::Input& in = engine::Engine::current().input();
+  const float width = static_cast<float>(in.screenWidth());
+  const float height = static_cast<float>(in.screenHeight());
+  if (pressed) {
+    firstPressPos = position;
+    // The top and bottom bands belong to the interface.
+    if (position.y < 0.23f * height || position.y > 0.7f * height) {
+      firstPressPos = {};
+      return;
+    }
+  }
+  if (released && !(firstPressPos == engine::Vec2{}) && !touchSaver) {
+    secondPressPos = position;
+    currentSwipe = secondPressPos - firstPressPos;
+    const float length = currentSwipe.magnitude();
+    currentSwipe = currentSwipe.normalized();
+    if (length < 0.05f * std::min(width, height)) return;
+    const float x = currentSwipe.x;
+    const float y = currentSwipe.y;
+    if (y > 0 && x > -0.5f && x < 0.5f) movement = Movement::up;
+    if (y < 0 && x > -0.5f && x < 0.5f) movement = Movement::down;
+    if (x < 0 && y > -0.5f && y < 0.5f) movement = Movement::right;
+    if (x > 0 && y > -0.5f && y < 0.5f) movement = Movement::left;
+    return;
+  }
+  touchSaver = false;
+}
+
+void MetroGame::checkXBoxButtons() {
+  const engine::Input& in = engine::Engine::current().input();
+  if (in.getButtonUp("XBox_Y_Button")) movement = Movement::up;
+  if (in.getButtonUp("XBox_A_Button")) movement = Movement::down;
+  if (in.getButtonUp("XBox_B_Button")) movement = Movement::left;
+  if (in.getButtonUp("XBox_X_Button")) movement = Movement::right;
+}
+
+void MetroGame::checkXBoxDPad() {
+  const engine::Input& in = engine::Engine::current().input();
+  const DPad reading{in.getAxis("XBox_DPad_Horizontal"), in.getAxis("XBox_DPad_Vertical")};
+  if (reading == oldDPad) return;
+  if (reading.leftRight < -0.1f) movement = Movement::right;
+  if (reading.leftRight > 0.1f) movement = Movement::left;
+  if (reading.upDown > 0.1f) movement = Movement::up;
+  if (reading.upDown < -0.1f) movement = Movement::down;
+  oldDPad = reading;
+}
+
+void MetroGame::checkXBoxStartButton() {
+  if (!engine::Engine::current().input().getButtonUp("XBox_Start_Button")) return;
+  resetGrid();
+  gameState = GameStates::loaded;
+}
+
+void MetroGame::lockSlideInput(bool value) {
+  if (value) {
+    _lockSlideInput = true;
+    return;
+  }
+  // The release waits 0.1 s, so the gesture that closed a panel does not also move the board.
+  startRoutine(DelayWithSeconds(0.1f, [this](int, const std::vector<std::any>&) { _lockSlideInput = false; }));
+}
+
+void MetroGame::SetDragThreshold() {
+  if (!eventSystem) return;
+  const float dpi = engine::Engine::current().input().screenDpi();
+  eventSystem->pixelDragThreshold = static_cast<int>(dragThresholdCM * dpi / inchToCm);
+}
+
+engine::Vec2 MetroGame::worldToGridPosition(engine::Vec3 position) const {
+  return {(position.x - horizontalSpacing) / (tileSize + spacing), -(position.y - verticalSpacing) / (tileSize + spacing)};
+}
+
+}  // namespace game

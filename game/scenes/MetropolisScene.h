@@ -1,0 +1,21 @@
+// The board scene "metropolis": its objects, their references and their content.
+#pragma once
+
+#include "engine/core/World.h"
+
+namespace game {
+
+inline constexpr const char* kMetropolisScene = "metropolis";
+
+struct MetropolisOptions {
+  bool startWithInit = false;
+  bool startWithSoundMute = false;
+  bool startWithEffectMute = false;
+};
+
+// Builds every object of the board scene into `world`.
+void buildMetropolisScene(engine::World& world, const MetropolisOptions& options = {});
+// Registers the builder under kMetropolisScene.
+void registerMetropolisScene(engine::World& world, const MetropolisOptions& options = {});
+
+}  // namespace game
