@@ -1,6 +1,5 @@
 #include "game/progression/RecordDate.h"
 
-#include <cstdio>
 
 namespace game {
 namespace {
@@ -156,9 +155,21 @@ std::string RecordDate::format() const {
   rest /= 60;
   const auto minute = static_cast<int>(rest % 60);
   const auto hour = static_cast<int>(rest / 60);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year),
-                date.month, date.day, hour, minute, second, millisecond);
+  std::string text;
+  text.reserve(24);
+  const auto append = [&text](std::int64_t value, int width, char after) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+    text.append(digits, static_cast<std::size_t>(width));
+    text += after;
+  };
+  append(date.year, 4, '-');
+  append(date.month, 2, '-');
+  append(date.day, 2, 'T');
+  append(hour, 2, ':');
+  append(minute, 2, ':');
+  append(second, 2, '.');
+  append(millisecond, 3, 'Z');
   return text;
 }
 

@@ -67,6 +67,7 @@ engine::Result<std::optional<UserData>> copyOf(const json& line, const char* nam
 }
 
 engine::Result<std::string> answerLoadData(const std::string& text) {
+  if (text.starts_with("\xEF\xBB\xBF")) return engine::Status::error("not JSON: it starts with a byte order mark");
   json line;
   try {
     line = json::parse(text);

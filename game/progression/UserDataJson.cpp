@@ -237,6 +237,8 @@ std::string UserData::toJsonWithChecksum(std::uint16_t value) const {
 }
 
 engine::Result<UserData> UserData::fromJson(std::string_view text) {
+  // A byte order mark is no part of a JSON text; our own writer never puts one there.
+  if (text.starts_with("\xEF\xBB\xBF")) return Status::error("not JSON: it starts with a byte order mark");
   json document;
   try {
     document = json::parse(text.begin(), text.end());
