@@ -74,7 +74,7 @@ int runGame(const Options& options) {
 
   game::MetroGame* board = game::MetroGame::instance.get();
   if (board && options.playSeed) {
-    board->onTurnSaved = [](const game::UserData& record) {
+    board->onDeviceSave = [](const game::UserData& record) {
       std::printf("turn %d %d\n", record.day, record.move);
       std::fflush(stdout);
     };

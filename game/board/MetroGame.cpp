@@ -29,6 +29,8 @@ void MetroGame::start() {
     userData.hasGrid = false;
     userData.gridScale = 4;
     userData.ResetGridSelf(4);
+    // The record in play is the one we just changed: it carries its own checksum from now on.
+    userData.makeChecksum();
   }
 
   grid = userData.GetGrid();
@@ -151,7 +153,6 @@ void MetroGame::runTurnState() {
       }
       showTheGrid();
       SaveData(false, nullptr);
-      if (onTurnSaved) onTurnSaved(userData);
       movement = Movement::none;
       gameState = (gameEnded() || IsFinished(finishValue)) ? GameStates::over : GameStates::waitingForInput;
       break;

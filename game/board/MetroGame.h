@@ -147,9 +147,9 @@ class MetroGame : public ManagerBase, public Board {
   static constexpr const char* kUserDataKey = "UserData";
   static constexpr const char* kDamagedUserDataPrefix = "UserData.damaged-";
 
-  // Called after every turn's device save has been handed over (the headless --play mode reports
-  // the turn from it).
-  std::function<void(const UserData&)> onTurnSaved;
+  // Called after every device save has been handed over: each turn's, a new game's and every
+  // online save's (the headless --play mode reports the turn from it).
+  std::function<void(const UserData&)> onDeviceSave;
 
   // Board hooks.
   void onMergeScore(int score) override;

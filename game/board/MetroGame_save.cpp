@@ -66,6 +66,7 @@ void MetroGame::SaveData(bool bSaveOnline, std::function<void(bool)> resultCallb
   userData.lastSaveDatetime = RecordDate::fromUnixMilliseconds(GlobalTimeServerManager::instance()->GetRealTime()).format();
   userData.makeChecksum();
   SaveDataOnDevice(userData);
+  if (onDeviceSave) onDeviceSave(userData);
 
   // A completion may end the application, so it hears of success only once the device copy is on
   // the disk.

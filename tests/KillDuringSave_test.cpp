@@ -1,0 +1,116 @@
+// The game is killed at random moments while it plays and saves; every next start must load a
+// valid record holding the last saved turn or the one before it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/progression/UserData.h"
+#include "support/BoardSceneFixture.h"
+
+namespace {
+
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+Child spawnGame(const std::vector<std::string>& args) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDERR_FILENO);
+    close(pipeFds[0]);
+    std::vector<char*> argv;
+    std::string binary = DT_GAME_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  return {pid, pipeFds[0]};
+}
+
+// Reads "turn DAY MOVE" lines until `turns` have arrived (or the child ends).
+std::vector<std::pair<int, int>> readTurns(int fd, int turns) {
+  std::vector<std::pair<int, int>> seen;
+  std::string buffer;
+  char chunk[4096];
+  while (static_cast<int>(seen.size()) < turns) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) break;
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    buffer.append(chunk, static_cast<size_t>(n));
+    size_t eol;
+    while ((eol = buffer.find('\n')) != std::string::npos) {
+      std::istringstream line(buffer.substr(0, eol));
+      buffer.erase(0, eol + 1);
+      std::string word;
+      int day = 0, move = 0;
+      if (line >> word >> day >> move && word == "turn") seen.emplace_back(day, move);
+    }
+  }
+  return seen;
+}
+
+std::string runToEnd(const std::vector<std::string>& args) {
+  Child c = spawnGame(args);
+  std::string out;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(c.out, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<size_t>(n));
+  close(c.out);
+  int status = 0;
+  waitpid(c.pid, &status, 0);
+  return out;
+}
+
+TEST(KillDuringSaveTest, EveryRestartFindsTheLastTurnOrTheOneBefore) {
+  test::TempFolder folder;
+  const std::string dir = folder.path().string();
+  std::mt19937 random(2024);
+  for (int round = 0; round < 12; ++round) {
+    Child c = spawnGame({"--headless", "--data-dir", dir, "--frames", "0", "--play", std::to_string(round)});
+    ASSERT_GT(c.pid, 0);
+    const int wanted = std::uniform_int_distribution<int>(1, 40)(random);
+    auto turns = readTurns(c.out, wanted);
+    // Somewhere inside the next turn's work: the write of the turn just printed may be on its way.
+    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(random)));
+    kill(c.pid, SIGKILL);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    close(c.out);
+    ASSERT_FALSE(turns.empty()) << "round " << round << ": the game printed no turn";
+
+    const std::string text = runToEnd({"--headless", "--data-dir", dir, "--print-record"});
+    auto record = game::UserData::fromJson(text);
+    ASSERT_TRUE(record.isOk()) << "round " << round << ": " << text;
+    EXPECT_TRUE(record->IsValidate()) << "round " << round;
+    const std::pair<int, int> loaded{record->day, record->move};
+    const auto last = turns.back();
+    const bool lastOrBefore = loaded == last || (turns.size() >= 2 && loaded == turns[turns.size() - 2]) ||
+                              (turns.size() == 1 && loaded == std::pair{1, 0});
+    // The next turn may have been written in the instant between its hand-over and its line.
+    const bool next = loaded.first == last.first && loaded.second == last.second + 1;
+    EXPECT_TRUE(lastOrBefore || next) << "round " << round << ": loaded day " << loaded.first << " move "
+                                       << loaded.second << ", last printed day " << last.first << " move "
+                                       << last.second;
+  }
+}
+
+}  // namespace
