@@ -63,7 +63,8 @@ struct AnimatorController {
   float speed = 1;
 };
 
-// Joint matrices of a pose: world-from-joint for each joint of a skeleton, in model space.
+// The joints of a pose in model space. A skinned vertex is given in model space of the rest pose
+// (samplePose with no clip); it follows joint j by pose[j] * rest[j]^-1.
 struct Pose {
   std::vector<Vec3> positions;
   std::vector<Quat> rotations;
