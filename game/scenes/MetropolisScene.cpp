@@ -4,9 +4,12 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
+#include "engine/render/Model.h"
 #include "engine/ui/Controls.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/audio/EffectSynth.h"
+#include "game/audio/RemixSynth.h"
+#include "game/audio/SoundBank.h"
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
 #include "game/board/LevelManager.h"
@@ -14,14 +17,14 @@
 #include "game/board/ScoreManager.h"
 #include "game/board/risingText.h"
 #include "game/progression/ConceptDataManager.h"
+#include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
+#include "game/scenes/DancerLibrary.h"
 
 namespace game {
 namespace {
 
 constexpr int kDanceCount = 6;
-constexpr int kStageCount = 8;
-constexpr int kRemixCount = 16;
 
 // A control on the 1080 x 1920 canvas: `rect` is left, top, width, height in canvas pixels.
 engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, float left, float top,
@@ -52,8 +55,8 @@ engine::Button& button(engine::World& world, engine::Object& parent, const std::
   return o.addComponent<engine::Button>();
 }
 
-engine::Template tileTemplate(int dance) {
-  return {"Tile" + std::to_string(dance), [dance](engine::Object& root) {
+engine::Template tileTemplate(int dance, const std::string& controller) {
+  return {"Tile" + std::to_string(dance), [dance, controller](engine::Object& root) {
             engine::World& world = root.world();
             root.setTag("Tile");
             root.addComponent<LandTile>();
@@ -65,40 +68,40 @@ engine::Template tileTemplate(int dance) {
               engine::Object& model = world.createObject("metro-" + std::to_string(n), &root);
               model.setTag("Dancer");
               auto& animator = model.addComponent<engine::Animator>();
-              animator.controller = "dance" + std::to_string(dance);
+              animator.controller = controller;
               engine::Object& body = world.createObject("body", &model);
-              body.addComponent<engine::SkinnedMeshRenderer>().mesh =
-                  "dancer/" + std::to_string(dance) + "/metro-" + std::to_string(n);
+              body.addComponent<engine::SkinnedMeshRenderer>().mesh = dancerMeshName(dance, n);
             }
           }};
 }
 
-void buildContent(engine::World& world) {
+// The settings and the catalogue, read from the designers' files, and the models they name.
+GameSetting& buildContent(engine::World& world) {
+  registerBoardModels(engine::ModelLibrary::shared());
   engine::Object& content = world.createObject("Content");
   auto& setting = content.addComponent<GameSetting>();
-  // Eleven colours, one per power from 2 to 2048, running from warm to cool.
-  setting.colors = {{0.93f, 0.89f, 0.85f, 1}, {0.93f, 0.88f, 0.78f, 1}, {0.95f, 0.69f, 0.47f, 1},
-                    {0.96f, 0.58f, 0.39f, 1}, {0.96f, 0.49f, 0.37f, 1}, {0.96f, 0.37f, 0.23f, 1},
-                    {0.93f, 0.81f, 0.45f, 1}, {0.93f, 0.80f, 0.38f, 1}, {0.93f, 0.78f, 0.31f, 1},
-                    {0.55f, 0.78f, 0.35f, 1}, {0.35f, 0.62f, 0.93f, 1}};
-  for (int p = 1; p <= 22; ++p) setting.scales.push_back(0.8f + 0.02f * static_cast<float>(p));
-  for (int d = 0; d < kDanceCount; ++d) setting.danceSets.push_back("dance" + std::to_string(d));
-  setting.moveTile = synthesizeWhoosh();
-  setting.levelUP = synthesizeChime();
-  setting.buttonTouch = synthesizeClick();
+  const GameSettingData data = loadGameSetting();
+  setting.colors = data.colors;
+  setting.scales = data.scales;
+  setting.danceSets = data.danceSets;
+  SoundBank& sounds = SoundBank::shared();
+  for (size_t i = 0; i < data.remixes.size(); ++i) {
+    setting.remixes.push_back(sounds.load(data.remixes[i], [i] { return synthesizeRemix(static_cast<int>(i)); }));
+  }
+  setting.moveTile = sounds.load(data.moveTile, [] { return synthesizeWhoosh(); });
+  setting.levelUP = sounds.load(data.levelUP, [] { return synthesizeChime(); });
+  setting.buttonTouch = sounds.load(data.buttonTouch, [] { return synthesizeClick(); });
 
-  auto& concepts = content.addComponent<ConceptDataManager>();
-  for (int i = 0; i < kDanceCount; ++i) concepts.danceConcept.push_back({i, "Dance " + std::to_string(i + 1), "", i * 5000, ""});
-  for (int i = 0; i < kStageCount; ++i) concepts.stageConcept.push_back({i, "Stage " + std::to_string(i + 1), "", (i + 1) * 3000, "", {}});
-  for (int i = 0; i < kRemixCount; ++i) concepts.remixConcept.push_back({i, "Remix " + std::to_string(i + 1), "", i * 2000, ""});
+  applyConceptData(loadConceptData(), content.addComponent<ConceptDataManager>());
 
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
+  return setting;
 }
 
 }  // namespace
 
 void buildMetropolisScene(engine::World& world, const MetropolisOptions& options) {
-  buildContent(world);
+  const GameSetting& setting = buildContent(world);
 
   engine::Object& cameraObject = world.createObject("Main Camera");
   auto& camera = cameraObject.addComponent<engine::Camera>();
@@ -132,9 +135,9 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.mainCamera = camera;
   game.eventSystem = events;
   game.cell = {"Cell", [](engine::Object& root) {
-                 root.addComponent<engine::MeshRenderer>().mesh = "cell";
+                 root.addComponent<engine::MeshRenderer>().mesh = kCellMesh;
                }};
-  for (int d = 0; d < kDanceCount; ++d) game.dances.push_back(tileTemplate(d));
+  for (int d = 0; d < kDanceCount; ++d) game.dances.push_back(tileTemplate(d, setting.danceSets[d]));
   game.risingScore = {"RisingScore", [](engine::Object& root) {
                         root.addComponent<engine::TextMesh>().fontSize = 64;
                         root.addComponent<risingText>();

@@ -1,0 +1,47 @@
+#include "game/scenes/DancerLibrary.h"
+
+#include <memory>
+
+#include "engine/render/MeshBuilder.h"
+#include "game/scenes/DanceClips.h"
+#include "game/scenes/DancerFigure.h"
+#include "game/scenes/DancerRig.h"
+
+namespace game {
+
+std::string dancerMeshName(int set, int value) {
+  return "dancer/" + std::to_string(set) + "/metro-" + std::to_string(value);
+}
+
+engine::MeshData buildCellMesh() {
+  engine::MeshData mesh;
+  engine::MeshBuilder b(mesh);
+  const auto still = engine::MeshBuilder::rigid(0);
+  // A dark slab with a lighter raised top, a little smaller than the 20-unit cell pitch.
+  b.roundedBox({0, -1.05f, 0}, {9.2f, 1.0f, 9.2f}, 0.85f, {0.22f, 0.2f, 0.32f, 1}, still, {}, 10, 32);
+  b.roundedBox({0, -0.12f, 0}, {8.2f, 0.12f, 8.2f}, 0.9f, {0.42f, 0.38f, 0.58f, 1}, still, {}, 6, 32);
+  return mesh;
+}
+
+void registerBoardModels(engine::ModelLibrary& library) {
+  // The last thing registered is the last controller: its presence means the rest is there too.
+  if (library.mesh(kCellMesh) && library.controller(danceControllerName(kDanceSetCount - 1))) return;
+  library.addMesh(kCellMesh, std::make_shared<const engine::MeshData>(buildCellMesh()));
+  for (int set = 0; set < kDanceSetCount; ++set) {
+    for (int figure = 0; figure < kFigureCount; ++figure) {
+      DancerModel model = buildDancer(set, figure);
+      const std::string name = dancerMeshName(set, 2 << figure);
+      model.mesh.skeleton = name;
+      library.addSkeleton(name, std::make_shared<const engine::Skeleton>(std::move(model.skeleton)));
+      library.addMesh(name, std::make_shared<const engine::MeshData>(std::move(model.mesh)));
+    }
+    engine::AnimatorController controller;
+    for (int v = 0; v < kDanceVariations; ++v) {
+      library.addClip(danceClipName(set, v), std::make_shared<const engine::AnimationClip>(buildDanceClip(set, v)));
+      controller.clips.push_back(danceClipName(set, v));
+    }
+    library.addController(danceControllerName(set), std::move(controller));
+  }
+}
+
+}  // namespace game

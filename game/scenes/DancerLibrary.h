@@ -1,0 +1,22 @@
+// Fills the model library with everything the board draws: the cell base "cell", the dancers
+// "dancer/<set>/metro-<n>" (mesh and skeleton under the same name) and the dance controllers
+// "dance<set>" with their clips. Built once per run; later calls find it done.
+#pragma once
+
+#include <string>
+
+#include "engine/render/Model.h"
+
+namespace game {
+
+// Library name of the mesh (and skeleton) of the dancer of tile `value` (2 .. 2048) in `set`.
+std::string dancerMeshName(int set, int value);
+inline constexpr const char* kCellMesh = "cell";
+
+// Registers the board's models into `library` unless they are already there.
+void registerBoardModels(engine::ModelLibrary& library);
+
+// The cell base: a rounded slab whose top is the floor at y = 0.
+engine::MeshData buildCellMesh();
+
+}  // namespace game
