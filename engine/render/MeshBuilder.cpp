@@ -120,7 +120,8 @@ void MeshBuilder::roundedBox(Vec3 center, Vec3 halfSize, float roundness, Color 
     const float phi = -kPi / 2 + kPi * static_cast<float>(r) / static_cast<float>(rings);
     for (int c = 0; c < segments; ++c) {
       const float theta = 2 * kPi * static_cast<float>(c) / static_cast<float>(segments);
-      const float cp = signedPow(std::cos(phi), e);
+      // The poles are exact, so their collapsed triangles vanish instead of facing anywhere.
+      const float cp = r == 0 || r == rings ? 0.0f : signedPow(std::cos(phi), e);
       const Vec3 local{halfSize.x * cp * signedPow(std::cos(theta), e), halfSize.y * signedPow(std::sin(phi), e),
                        halfSize.z * cp * signedPow(std::sin(theta), e)};
       points.push_back(center + rotation * local);
@@ -155,11 +156,13 @@ void MeshBuilder::limb(Vec3 a, Vec3 b, float ra, float rb, Color color, const Sk
   std::vector<LatheRing> rings;
   for (int k = 0; k <= kCapRings; ++k) {
     const float alpha = -kPi / 2 + (kPi / 2) * static_cast<float>(k) / kCapRings;
-    rings.push_back({ra * std::sin(alpha), ra * std::cos(alpha), ra * std::cos(alpha)});
+    const float across = k == 0 ? 0.0f : ra * std::cos(alpha);
+    rings.push_back({ra * std::sin(alpha), across, across});
   }
   for (int k = 0; k <= kCapRings; ++k) {
     const float alpha = (kPi / 2) * static_cast<float>(k) / kCapRings;
-    rings.push_back({length + rb * std::sin(alpha), rb * std::cos(alpha), rb * std::cos(alpha)});
+    const float across = k == kCapRings ? 0.0f : rb * std::cos(alpha);
+    rings.push_back({length + rb * std::sin(alpha), across, across});
   }
   lathe(a, rotation, rings, color, skin, segments);
 }

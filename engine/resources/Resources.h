@@ -26,7 +26,7 @@ class Resources {
   // The same rule with its inputs given (tests).
   static std::filesystem::path findAssetsFolder(const Environment& environment, const std::filesystem::path& sourceTree,
                                                 const std::filesystem::path& binaryFolder);
-  // Replaces the folder for the rest of the run (tests); nothing goes back to the rule above.
+  // Replaces the folder (tests); nullopt goes back to the rule above.
   static void setAssetsFolder(std::optional<std::filesystem::path> folder);
 
   // The file of resource `name` in the assets folder. A name without an extension, as the

@@ -78,9 +78,9 @@ DancePose move(int kind, float b, const DanceStyle& s) {
   const float bounce = pulse(b, 1, s.offBeat);
   switch (kind) {
     case 0:  // bounce and clap in front
-      arms(p, 12 + 14 * bounce, 45, 70, 12 + 14 * bounce, 45, 70);
-      p.angle[kHead].x = 8 * bounce;
-      knees(p, 18 * e * bounce, 18 * e * bounce);
+      arms(p, 5 + 40 * (1 - bounce), 45 + 20 * bounce, 70, 5 + 40 * (1 - bounce), 45 + 20 * bounce, 70);
+      p.angle[kHead].x = 10 * bounce;
+      knees(p, 24 * e * bounce, 24 * e * bounce);
       break;
     case 1: {  // side steps with swinging arms
       const float sway = wave(b, 2);
@@ -110,10 +110,11 @@ DancePose move(int kind, float b, const DanceStyle& s) {
     }
     case 4: {  // the twist
       const float t = wave(b, 1);
-      p.angle[kHips].y = 28 * e * t;
-      p.angle[kChest].y = -40 * e * t;
-      arms(p, 40, 30, 80, 40, 30, 80);
-      knees(p, 22, 22);
+      // The hips turn one way and the shoulders, against them, the other.
+      p.angle[kHips].y = 35 * e * t;
+      p.angle[kChest].y = -60 * e * t;
+      arms(p, 40, 30 + 25 * t, 80, 40, 30 - 25 * t, 80);
+      knees(p, 15 + 10 * bounce, 15 + 10 * bounce);
       p.angle[kHead].y = 20 * t;
       break;
     }
@@ -152,8 +153,9 @@ DancePose move(int kind, float b, const DanceStyle& s) {
       p.angle[kChest].z = 6 * e * shimmy;
       p.angle[kChest].y = 10 * shimmy;
       p.angle[kHead].x = 12 * bounce;
-      arms(p, 30 + 10 * shimmy, 20, 60, 30 - 10 * shimmy, 20, 60);
-      knees(p, 14 * bounce, 14 * bounce);
+      arms(p, 30 + 25 * shimmy, 20, 60, 30 - 25 * shimmy, 20, 60);
+      p.hips.x = 0.6f * wave(b, 2);
+      knees(p, 20 * bounce, 20 * bounce);
       break;
     }
     case 9: {  // raise the roof, pumping up on every beat

@@ -177,8 +177,9 @@ void addLegs(MeshBuilder& b, const DancerBody& body) {
   for (int top : {kUpperLegL, kUpperLegR}) {
     b.limb(j[top], j[top + 1], body.thighR, body.kneeR, leg, MeshBuilder::rigid(top));
     const float bell = lower == DancerLower::Flares ? 2.4f : 1.0f;
-    b.limb(j[top + 1], j[top + 2] + Vec3{0, 0.15f, 0}, body.kneeR, body.ankleR * bell, leg,
-           MeshBuilder::rigid(top + 1));
+    // A wide bell-bottom ends higher, so its rim stays above the floor.
+    const float hem = std::max(0.15f, body.ankleR * bell + 0.02f - body.footH);
+    b.limb(j[top + 1], j[top + 2] + Vec3{0, hem, 0}, body.kneeR, body.ankleR * bell, leg, MeshBuilder::rigid(top + 1));
     if (lower == DancerLower::Shorts) {
       b.limb(j[top] + Vec3{0, 0.2f, 0}, Vec3::lerp(j[top], j[top + 1], 0.55f), body.thighR * 1.12f,
              body.thighR * 0.98f, kPantsGrey, MeshBuilder::rigid(top));
