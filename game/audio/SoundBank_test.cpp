@@ -1,0 +1,102 @@
+#include "game/audio/SoundBank.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/audio/WavFile.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/TempFolder_test.h"
+#include "engine/resources/Resources.h"
+#include "game/audio/EffectSynth.h"
+#include "game/audio/RemixSynth.h"
+#include "game/progression/ContentData.h"
+
+namespace game {
+namespace {
+
+float rms(const engine::AudioClip& clip) {
+  double sum = 0;
+  for (float s : clip.samples) sum += static_cast<double>(s) * s;
+  return clip.samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(clip.samples.size())));
+}
+
+// The committed files are what the generator makes today: the same samples, to 16-bit precision.
+TEST(SoundBankTest, ShippedEffectFilesMatchTheirSynthesisers) {
+  const GameSettingData names = defaultGameSetting();
+  struct Case {
+    std::string resource;
+    engine::AudioClipPtr made;
+  };
+  for (const Case& c : {Case{names.moveTile, synthesizeWhoosh()}, Case{names.levelUP, synthesizeChime()},
+                        Case{names.buttonTouch, synthesizeClick()}, Case{names.remixes[5], synthesizeRemix(5)}}) {
+    auto file = engine::WavFile::read(engine::Resources::resolve(c.resource));
+    ASSERT_TRUE(file.isOk()) << file.message();
+    EXPECT_EQ(file->sampleRate, c.made->sampleRate) << c.resource;
+    ASSERT_EQ(file->samples.size(), c.made->samples.size()) << c.resource;
+    float worst = 0;
+    for (size_t i = 0; i < file->samples.size(); ++i) worst = std::max(worst, std::fabs(file->samples[i] - c.made->samples[i]));
+    EXPECT_LT(worst, 1.0f / 16000) << c.resource << " is stale: run dt_soundgen";
+    EXPECT_GT(rms(*file), 0.02f) << c.resource << " is silent";
+  }
+}
+
+TEST(SoundBankTest, RemixesAreEightBarLoopsOfTheDanceTempoAndAllDiffer) {
+  std::vector<engine::AudioClipPtr> remixes;
+  for (int i = 0; i < 16; ++i) remixes.push_back(synthesizeRemix(i, 8000));
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_NEAR(remixes[i]->length(), 16.0, 1e-3) << "8 bars of 4 beats at 120 beats a minute";
+    EXPECT_GT(rms(*remixes[i]), 0.05f) << i;
+    for (int j = 0; j < i; ++j) {
+      double diff = 0;
+      for (size_t k = 0; k < remixes[i]->samples.size(); ++k) diff += std::fabs(remixes[i]->samples[k] - remixes[j]->samples[k]);
+      EXPECT_GT(diff / static_cast<double>(remixes[i]->samples.size()), 0.01) << i << " sounds like " << j;
+    }
+  }
+}
+
+class SoundBankFallbackTest : public ::testing::Test {
+ protected:
+  SoundBankFallbackTest() { engine::Resources::setAssetsFolder(folder.path()); }
+  ~SoundBankFallbackTest() override { engine::Resources::setAssetsFolder(std::nullopt); }
+  engine::testing_support::TempFolder folder;
+  engine::LogCapture log;
+  SoundBank bank;
+};
+
+TEST_F(SoundBankFallbackTest, AMissingFileIsNamedOnceAndTheSynthesiserStandsIn) {
+  int made = 0;
+  const auto fallback = [&made] {
+    ++made;
+    return synthesizeClick();
+  };
+  const engine::AudioClipPtr first = bank.load("Sounds/buttonTouch.wav", fallback);
+  const engine::AudioClipPtr second = bank.load("Sounds/buttonTouch.wav", fallback);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, second) << "kept for the run";
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
+  EXPECT_EQ(log.count(engine::LogLevel::Error, "Sounds/buttonTouch.wav"), 1);
+  EXPECT_FALSE(bank.load("Sounds/none.wav", nullptr)) << "no synthesiser: no clip";
+}
+
+TEST_F(SoundBankFallbackTest, ADamagedFileIsNamedAndAGoodOneIsRead) {
+  std::filesystem::create_directories(folder.path() / "Sounds");
+  std::ofstream(folder.path() / "Sounds" / "bad.wav") << "RIFF1234WAVEjunk";
+  engine::AudioClip tone;
+  tone.sampleRate = 8000;
+  tone.samples = {0.5f, -0.5f, 0.25f};
+  ASSERT_TRUE(engine::WavFile::write(tone, folder.path() / "Sounds" / "good.wav").isOk());
+
+  EXPECT_EQ(bank.load("Sounds/bad.wav", [] { return synthesizeChime(); })->name, "levelUP");
+  EXPECT_EQ(log.count(engine::LogLevel::Error, "Sounds/bad.wav"), 1);
+  const engine::AudioClipPtr good = bank.load("Sounds/good.wav", nullptr);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->name, "good");
+  EXPECT_EQ(good->samples.size(), 3u);
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
+}
+
+}  // namespace
+}  // namespace game
