@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 namespace {
@@ -129,10 +128,15 @@ std::vector<std::uint8_t> WavFile::encode(const AudioClip& clip) {
 }
 
 Result<AudioClip> WavFile::read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return Status::error("cannot open " + path.string() + ": no such file");
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return Status::error("cannot open " + path.string());
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status::error("cannot read " + path.string());
+  const std::streamoff size = in.tellg();
+  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) return Status::error("cannot read " + path.string());
   return decode(bytes, path.stem().string());
 }
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -32,12 +31,19 @@ fs::path binaryFolder() {
 template <class Container>
 Result<Container> readWhole(std::string_view name) {
   const fs::path path = Resources::resolve(name);
-  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+    return Status::error("cannot read " + std::string(name) + " (" + path.string() + "): not a file");
+  }
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     return Status::error("cannot read " + std::string(name) + " (" + path.string() + "): " + std::strerror(errno));
   }
-  Container data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status::error("cannot read " + std::string(name) + " (" + path.string() + "): read failed");
+  const std::streamoff size = in.tellg();
+  Container data(size > 0 ? static_cast<size_t>(size) : 0, {});
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!in) return Status::error("cannot read " + std::string(name) + " (" + path.string() + "): read failed");
   return data;
 }
 

@@ -58,6 +58,10 @@ TEST_F(ResourcesFolderTest, AMissingFileIsAnErrorNamingTheResourceAndItsPath) {
   EXPECT_NE(text.message().find("Data/Nothing.json"), std::string::npos) << text.message();
   EXPECT_NE(text.message().find(folder.path().string()), std::string::npos) << text.message();
   EXPECT_FALSE(Resources::readBytes("Data/Nothing.json").isOk());
+  std::filesystem::create_directories(folder.path() / "Data" / "Folder.json");
+  auto folderRead = Resources::readText("Data/Folder.json");
+  ASSERT_FALSE(folderRead.isOk());
+  EXPECT_NE(folderRead.message().find("not a file"), std::string::npos) << folderRead.message();
 }
 
 }  // namespace
