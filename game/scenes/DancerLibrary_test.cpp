@@ -5,11 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <fstream>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/TempFolder_test.h"
+#include "engine/resources/Resources.h"
+#include "game/progression/ContentData.h"
+#include "game/progression/GameSetting.h"
 #include "engine/render/Components.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/DanceClips.h"
@@ -62,6 +69,36 @@ TEST(DancerLibraryTest, EveryModelAndControllerTheBoardSceneNamesResolves) {
     ASSERT_EQ(c->clips.size(), static_cast<size_t>(kDanceVariations)) << name;
     for (const std::string& clip : c->clips) EXPECT_NE(lib.clip(clip), nullptr) << clip;
   }
+}
+
+// A settings file naming a dance that does not exist is reported, and the tiles dance their own.
+TEST(DancerLibraryTest, AnUnknownDanceInTheSettingsFileFallsBackToTheSetsOwn) {
+  auto text = engine::Resources::readText(kGameSettingResource);
+  ASSERT_TRUE(text.isOk()) << text.message();
+  auto settings = nlohmann::json::parse(*text);
+  settings["danceSets"][2] = "tango";
+  engine::testing_support::TempFolder assets, data;
+  std::filesystem::create_directories(assets.path() / "Data");
+  for (const char* sounds : {"Sounds", "Music"}) {
+    std::filesystem::create_directory_symlink(engine::Resources::assetsFolder() / sounds, assets.path() / sounds);
+  }
+  std::ofstream(assets.path() / kGameSettingResource) << settings.dump();
+  engine::Resources::setAssetsFolder(assets.path());
+
+  engine::LogCapture log;
+  engine::Engine engine;
+  auto prefs = std::make_shared<engine::Preferences>(data.path());
+  ASSERT_TRUE(prefs->open().isOk());
+  engine.setPreferences(prefs);
+  registerMetropolisScene(engine.world());
+  engine.world().loadScene(kMetropolisScene);
+  engine::Resources::setAssetsFolder(std::nullopt);
+
+  EXPECT_EQ(log.count(engine::LogLevel::Error, "names the dance \"tango\""), 1);
+  ASSERT_TRUE(GameSetting::instance);
+  EXPECT_EQ(GameSetting::instance->danceSets[2], "dance2");
+  engine::Object& tile = engine.world().instantiate(MetroGame::instance->dances[2]);
+  for (auto* a : tile.getComponentsInChildren<engine::Animator>(true)) EXPECT_EQ(a->controller, "dance2");
 }
 
 TEST(DancerLibraryTest, EveryDancerHasTheFullSkeletonAndValidSkinning) {

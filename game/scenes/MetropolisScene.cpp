@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
@@ -19,12 +20,13 @@
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
+#include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerLibrary.h"
+#include "game/scenes/DancerRig.h"
 
 namespace game {
 namespace {
 
-constexpr int kDanceCount = 6;
 
 // A control on the 1080 x 1920 canvas: `rect` is left, top, width, height in canvas pixels.
 engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, float left, float top,
@@ -84,6 +86,13 @@ GameSetting& buildContent(engine::World& world) {
   setting.colors = data.colors;
   setting.scales = data.scales;
   setting.danceSets = data.danceSets;
+  for (size_t i = 0; i < setting.danceSets.size(); ++i) {
+    if (engine::ModelLibrary::shared().controller(setting.danceSets[i])) continue;
+    const std::string own = danceControllerName(static_cast<int>(i) % kDanceSetCount);
+    engine::logError(std::string(kGameSettingResource) + " names the dance \"" + setting.danceSets[i] +
+                     "\", which does not exist; dancing \"" + own + "\" instead");
+    setting.danceSets[i] = own;
+  }
   SoundBank& sounds = SoundBank::shared();
   for (size_t i = 0; i < data.remixes.size(); ++i) {
     setting.remixes.push_back(sounds.load(data.remixes[i], [i] { return synthesizeRemix(static_cast<int>(i)); }));
@@ -137,7 +146,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.cell = {"Cell", [](engine::Object& root) {
                  root.addComponent<engine::MeshRenderer>().mesh = kCellMesh;
                }};
-  for (int d = 0; d < kDanceCount; ++d) game.dances.push_back(tileTemplate(d, setting.danceSets[d]));
+  for (int d = 0; d < kDanceSetCount; ++d) game.dances.push_back(tileTemplate(d, setting.danceSets[d]));
   game.risingScore = {"RisingScore", [](engine::Object& root) {
                         root.addComponent<engine::TextMesh>().fontSize = 64;
                         root.addComponent<risingText>();
