@@ -86,6 +86,11 @@ int runGame(const Options& options) {
   for (long long i = 0; frames == 0 || i < frames; ++i) {
     if (player && game::MetroGame::instance) player->beforeFrame(engine, *game::MetroGame::instance);
     engine.runFrame();
+    if (i == 0 && options.autoplayDepth && game::MetroGame::instance) {
+      // The scene's start switches its solver off; the demonstration turns it on afterwards.
+      game::MetroGame::instance->solver = true;
+      game::MetroGame::instance->sliderDepth = static_cast<float>(*options.autoplayDepth);
+    }
     if (engine.platform().quitRequested()) break;
   }
   if (auto status = prefs->flush(); !status) {

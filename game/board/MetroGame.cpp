@@ -115,11 +115,7 @@ void MetroGame::runTurnState() {
 
     case GameStates::waitingForInput:
       if (solver) {
-        elapsed += engine::Engine::current().time().deltaTime();
-        if (elapsed > solverInterval) {
-          elapsed -= solverInterval;
-          KI(grid);
-        }
+        runSolver();
       } else {
         checkInput();
       }

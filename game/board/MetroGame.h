@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,6 +137,9 @@ class MetroGame : public ManagerBase, public Board {
 
   // Solver.
   void KI(const Grid& grid);
+  // Searches at this depth and deeper run on a worker thread, so frames go on while it thinks; the
+  // board waits for the decision as it waits for a player.
+  static constexpr int kBackgroundSearchDepth = 4;
 
   // Saving and loading.
   void SaveDataOnDevice(const UserData& data);
@@ -165,8 +169,10 @@ class MetroGame : public ManagerBase, public Board {
   std::optional<UserData> readDeviceCopy();
   int remixCatalogueSize() const;
 
+  void runSolver();
+
   bool _lockSlideInput = false;
-  bool mGameOverShown = false;
+  std::future<int> mPendingDecision;
 };
 
 }  // namespace game
