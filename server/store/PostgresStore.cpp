@@ -132,8 +132,12 @@ Status PostgresStore::run(const TxFn& fn, bool writing) {
       mImpl->release(std::move(c));
       return st;
     } catch (const pqxx::broken_connection& e) {
+      // A pooled connection that the database dropped (a restart, a fail-over) fails on first
+      // use; the transaction it held was rolled back, so run it again on a fresh connection. If
+      // the database is really away, connecting fails and the caller hears "unavailable".
       mImpl->release(nullptr);
-      return unavailable(std::string("PostgreSQL connection lost: ") + Impl::firstLine(e.what()));
+      last = unavailable(std::string("PostgreSQL connection lost: ") + Impl::firstLine(e.what()));
+      continue;
     } catch (const pqxx::in_doubt_error& e) {
       // The commit may or may not have happened; the client's retry decides (writes are
       // idempotent or guarded by their own state).
@@ -157,7 +161,7 @@ Status PostgresStore::run(const TxFn& fn, bool writing) {
       return internalError(std::string("PostgreSQL operation failed: ") + Impl::firstLine(e.what()));
     }
   }
-  return unavailable("the database stayed busy: " + last.message());
+  return unavailable("the transaction did not go through: " + last.message());
 }
 
 }  // namespace dtserver

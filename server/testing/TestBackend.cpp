@@ -37,6 +37,15 @@ TestDatabase::~TestDatabase() {
   }
 }
 
+int TestDatabase::dropConnections() {
+  if (mSchema.empty()) return 0;
+  pqxx::connection c(mAdminUrl);
+  pqxx::work w(c);
+  auto r = w.exec_params("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = $1", mSchema);
+  w.commit();
+  return static_cast<int>(r.size());
+}
+
 bool TestDatabase::create(const std::string& backend, std::string& whyNot) {
   if (backend == "sqlite") {
     auto base = std::filesystem::temp_directory_path() / ("dancetiles-test-" + randomHex(8));
@@ -62,7 +71,8 @@ bool TestDatabase::create(const std::string& backend, std::string& whyNot) {
     mSchema.clear();
     return false;
   }
-  mUrl = mAdminUrl + (mAdminUrl.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + mSchema;
+  mUrl = mAdminUrl + (mAdminUrl.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + mSchema +
+         "&application_name=" + mSchema;
   return true;
 }
 

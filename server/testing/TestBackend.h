@@ -38,6 +38,10 @@ class TestDatabase {
   bool create(const std::string& backend, std::string& whyNot);
   const std::string& url() const { return mUrl; }
   const std::string& folder() const { return mFolder; }
+  bool isPostgres() const { return !mSchema.empty(); }
+  // PostgreSQL only: ends every connection the server holds, as a database restart would.
+  // Returns how many it ended.
+  int dropConnections();
 
  private:
   std::string mUrl, mFolder, mSchema, mAdminUrl;
@@ -54,7 +58,7 @@ class TestBackend {
   int port() const { return mServer->port(); }
   ManualClock& clock() { return mClock; }
   Server& server() { return *mServer; }
-  const TestDatabase& database() const { return mDb; }
+  TestDatabase& database() { return mDb; }
 
  private:
   ManualClock mClock;
