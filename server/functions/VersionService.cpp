@@ -1,15 +1,44 @@
 #include "server/functions/VersionService.h"
 
-#include <regex>
 
 namespace dtserver {
 
-bool VersionService::isClientReadable(const std::string& text) {
-  // The client searches for this pattern and reads the numbers as 32-bit integers; anything
-  // around the match, or a number it cannot hold, would make the gate read something else.
-  static const std::regex kPattern(
-      "([0-9]{1,9})\\.([0-9]{1,9})\\.([0-9]{1,9})-(alpha|beta|rc|release)\\.([0-9]{1,9})\\+([0-9]{1,9})");
-  return std::regex_match(text, kPattern);
+namespace {
+
+// Reads 1 to 9 digits at `pos` (so the number fits the client's 32-bit integer).
+bool readNumber(const std::string& s, size_t& pos) {
+  size_t start = pos;
+  while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') ++pos;
+  return pos > start && pos - start <= 9;
+}
+
+bool readChar(const std::string& s, size_t& pos, char c) {
+  if (pos >= s.size() || s[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+}  // namespace
+
+bool VersionService::isClientReadable(const std::string& s) {
+  // The client searches for major.minor.maintenance-kind.distribution+build and reads the numbers
+  // as 32-bit integers; anything around it, or a number it cannot hold, would make the gate read
+  // something else, so the whole text must be exactly that.
+  size_t pos = 0;
+  if (!readNumber(s, pos) || !readChar(s, pos, '.') || !readNumber(s, pos) || !readChar(s, pos, '.') ||
+      !readNumber(s, pos) || !readChar(s, pos, '-'))
+    return false;
+  bool kindFound = false;
+  for (const char* kind : {"alpha", "beta", "rc", "release"}) {
+    const std::string k = kind;
+    if (s.compare(pos, k.size(), k) == 0 && pos + k.size() < s.size() && s[pos + k.size()] == '.') {
+      pos += k.size();
+      kindFound = true;
+      break;
+    }
+  }
+  return kindFound && readChar(s, pos, '.') && readNumber(s, pos) && readChar(s, pos, '+') && readNumber(s, pos) &&
+         pos == s.size();
 }
 
 std::string VersionService::answerText(const PublishedVersion& v) {

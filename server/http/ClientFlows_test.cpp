@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 
 #include "server/core/Clock.h"
@@ -23,10 +22,15 @@ class ClientFlows : public BackendTest {};
 // number of the first part and the force word of the second.
 TEST_P(ClientFlows, LatestVersionSplitsAsTheClientSplitsIt) {
   std::string text = getText(*http, "/latestVersion");
-  std::regex separator("\\s*/-/\\s*");
-  std::sregex_token_iterator it(text.begin(), text.end(), separator, -1), end;
-  std::vector<std::string> parts(it, end);
-  ASSERT_EQ(parts.size(), 2u) << text;
+  const size_t sep = text.find("/-/");
+  ASSERT_NE(sep, std::string::npos) << text;
+  auto trim = [](std::string s) {
+    s.erase(0, s.find_first_not_of(" \t\r\n"));
+    s.erase(s.find_last_not_of(" \t\r\n") + 1);
+    return s;
+  };
+  const std::vector<std::string> parts = {trim(text.substr(0, sep)), trim(text.substr(sep + 3))};
+  EXPECT_EQ(text.find("/-/", sep + 3), std::string::npos);
   EXPECT_EQ(parts[0], kGameVersion);
   EXPECT_EQ(parts[1], "false");
 

@@ -11,6 +11,8 @@ struct PathCase {
   TreePath keys;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.encoded << '"'; }
+
 class TreePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(TreePathTest, SplitsDecodesAndChecksKeys) {
