@@ -12,7 +12,7 @@
 
 namespace game {
 
-// Form provides: Board, shift(b, dir), emptyCount(b), forEachEmpty(b, f(k)) with k = 4y + x
+// Form provides: Board, shift(b, dir), shiftAll(b, out[4]), emptyCount(b), forEachEmpty(b, f(k)) with k = 4y + x
 // ascending, place(b, k, exponent), hasMove(b), heuristicSums(b, s0, s1).
 // Memo provides: find(b, pliesLeft, double&) and store(b, pliesLeft, value); a chance value
 // depends only on the board and the plies left, so one memo may serve a whole decision.
@@ -41,9 +41,13 @@ class Expectimax {
  private:
   // The expected value over the new tile, `plies` plies left (odd, at least 1).
   double chance(Board board, int plies) {
-    if (plies <= 1) return chanceAboveLeaves(board);
     double known = 0.0;
     if (mMemo.find(board, plies, known)) return known;
+    if (plies <= 1) {
+      known = chanceAboveLeaves(board);
+      mMemo.store(board, plies, known);
+      return known;
+    }
     double sum = 0.0;
     int cells = 0;
     Form::forEachEmpty(board, [&](int k) {
@@ -58,8 +62,9 @@ class Expectimax {
   // The best value over the player's directions, `plies` plies left (even, at least 2).
   double player(Board board, int plies) {
     double result = 0.0;
-    for (int direction = 0; direction < 4; ++direction) {
-      const Board moved = Form::shift(board, direction);
+    Board moves[4];
+    Form::shiftAll(board, moves);
+    for (const Board moved : moves) {
       if (moved == board) continue;
       const double value = chance(moved, plies - 1);
       if (value > result) result = value;
@@ -74,19 +79,27 @@ class Expectimax {
     int s1 = 0;
     Form::heuristicSums(board, s0, s1);
     const int empty = Form::emptyCount(board);
+    if (empty == 0) return 0.0;
     double sum = 0.0;
-    Form::forEachEmpty(board, [&](int k) {
-      for (int t = 0; t < 2; ++t) {
-        int leaf = 0;
-        if (empty > 1 || Form::hasMove(Form::place(board, k, t + 1))) {
-          const int a = s0 + kWeight0[k] * MOVES[t];
-          const int b = s1 + kWeight1[k] * MOVES[t];
-          leaf = std::max(std::abs(a), std::abs(b));
+    if (empty == 1) {
+      // The new tile fills the board: a leaf can be lost.
+      Form::forEachEmpty(board, [&](int k) {
+        for (int t = 0; t < 2; ++t) {
+          const bool alive = Form::hasMove(Form::place(board, k, t + 1));
+          sum += static_cast<double>(alive ? leafScore(s0, s1, k, MOVES[t]) : 0) * PROBABILITIES[t];
         }
-        sum += static_cast<double>(leaf) * PROBABILITIES[t];
-      }
-    });
-    return empty == 0 ? 0.0 : sum / totalWeight(empty);
+      });
+    } else {
+      Form::forEachEmpty(board, [&](int k) {
+        sum += static_cast<double>(leafScore(s0, s1, k, MOVES[0])) * PROBABILITIES[0];
+        sum += static_cast<double>(leafScore(s0, s1, k, MOVES[1])) * PROBABILITIES[1];
+      });
+    }
+    return sum / totalWeight(empty);
+  }
+
+  static int leafScore(int s0, int s1, int k, int value) {
+    return std::max(std::abs(s0 + kWeight0[k] * value), std::abs(s1 + kWeight1[k] * value));
   }
 
   // 0.9 + 0.1 added once per empty cell, in the order of the chance loop.
