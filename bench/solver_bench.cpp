@@ -1,9 +1,12 @@
 // The solver's speed: the fast search against the plain transcription, side by side on the same
 // mid-game boards (6 to 10 empty cells) and one core, depths 1 to 4. Each iteration decides every
 // board of the set once; the summary at the end gives the mean per decision and the ratio, and
-// checks that both searches took the same decisions.
+// checks that both searches took the same decisions. With --benchmark_repetitions=N the summary
+// takes the fastest repetition of each, which steadies the figures on a busy machine.
+//   taskset -c 2 build/bench/solver_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -57,7 +60,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : reports) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      perDecisionMs[run.run_name.str()] = seconds * 1000.0 / kBoards;
+      const double ms = seconds * 1000.0 / kBoards;
+      const auto [it, inserted] = perDecisionMs.emplace(run.run_name.str(), ms);
+      if (!inserted) it->second = std::min(it->second, ms);
     }
   }
   std::map<std::string, double> perDecisionMs;

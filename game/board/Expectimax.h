@@ -6,14 +6,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/board/Solver.h"
 
 namespace game {
 
-// Form provides: Board, shift(b, dir), shiftAll(b, out[4]), emptyCount(b), forEachEmpty(b, f(k)) with k = 4y + x
-// ascending, place(b, k, exponent), hasMove(b), heuristicSums(b, s0, s1).
+// Form provides: Board, shift(b, dir), shiftAll(b, out[4]), emptyCount(b), forEachEmpty(b, f(k))
+// with k = 4y + x ascending, place(b, k, exponent), hasMove(b), heuristicSums(b, s0, s1).
 // Memo provides: find(b, pliesLeft, double&) and store(b, pliesLeft, value); a chance value
 // depends only on the board and the plies left, so one memo may serve a whole decision.
 template <class Form, class Memo>
@@ -41,13 +43,9 @@ class Expectimax {
  private:
   // The expected value over the new tile, `plies` plies left (odd, at least 1).
   double chance(Board board, int plies) {
+    if (plies <= 1) return chanceAboveLeaves(board);
     double known = 0.0;
     if (mMemo.find(board, plies, known)) return known;
-    if (plies <= 1) {
-      known = chanceAboveLeaves(board);
-      mMemo.store(board, plies, known);
-      return known;
-    }
     double sum = 0.0;
     int cells = 0;
     Form::forEachEmpty(board, [&](int k) {
@@ -66,15 +64,25 @@ class Expectimax {
     Form::shiftAll(board, moves);
     for (const Board moved : moves) {
       if (moved == board) continue;
-      const double value = chance(moved, plies - 1);
+      // The level above the leaves is by far the most numerous: it stays out of the recursion.
+      const double value = plies == 2 ? chanceAboveLeaves(moved) : chance(moved, plies - 1);
       if (value > result) result = value;
     }
     return result;
   }
 
-  // The last new tile: every placement is a leaf. A placed tile adds its weight to both sums, so
-  // the board's sums are taken once; a leaf without a move left scores 0.
+  // The last new tile: every placement is a leaf.
   double chanceAboveLeaves(Board board) {
+    double known = 0.0;
+    if (mMemo.find(board, 1, known)) return known;
+    known = leafAverage(board);
+    mMemo.store(board, 1, known);
+    return known;
+  }
+
+  // A placed tile adds its weight to both sums, so the board's sums are taken once; a leaf
+  // without a move left scores 0.
+  static double leafAverage(Board board) {
     int s0 = 0;
     int s1 = 0;
     Form::heuristicSums(board, s0, s1);
@@ -90,9 +98,24 @@ class Expectimax {
         }
       });
     } else {
+      // Both leaves of a cell at once: lanes (s0, s1) with a 2 and with a 4. The products are
+      // the same binary64 products as one at a time, and the sum still takes them in order.
+      using Int4 = std::int32_t __attribute__((vector_size(16)));
+      using Double2 = double __attribute__((vector_size(16)));
+      const Int4 sums = {s0, s1, s0, s1};
+      const Double2 weights = {PROBABILITIES[0], PROBABILITIES[1]};
       Form::forEachEmpty(board, [&](int k) {
-        sum += static_cast<double>(leafScore(s0, s1, k, MOVES[0])) * PROBABILITIES[0];
-        sum += static_cast<double>(leafScore(s0, s1, k, MOVES[1])) * PROBABILITIES[1];
+        Int4 added;
+        std::memcpy(&added, kLeafWeights[k].data(), sizeof added);
+        Int4 a = sums + added;
+        const Int4 sign = a >> 31;
+        a = (a ^ sign) - sign;
+        const Int4 swapped = __builtin_shufflevector(a, a, 1, 0, 3, 2);
+        const Int4 larger = a > swapped ? a : swapped;
+        const Double2 leaves = {static_cast<double>(larger[0]), static_cast<double>(larger[2])};
+        const Double2 products = leaves * weights;
+        sum += products[0];
+        sum += products[1];
       });
     }
     return sum / totalWeight(empty);
@@ -124,6 +147,15 @@ class Expectimax {
   }
   static constexpr std::array<int, 16> kWeight0 = weights(0);
   static constexpr std::array<int, 16> kWeight1 = weights(1);
+  // Per cell: what a new 2 and a new 4 there add to both sums.
+  static constexpr std::array<std::array<std::int32_t, 4>, 16> leafWeights() {
+    std::array<std::array<std::int32_t, 4>, 16> w{};
+    for (int k = 0; k < 16; ++k) {
+      w[k] = {MOVES[0] * kWeight0[k], MOVES[0] * kWeight1[k], MOVES[1] * kWeight0[k], MOVES[1] * kWeight1[k]};
+    }
+    return w;
+  }
+  alignas(16) static constexpr std::array<std::array<std::int32_t, 4>, 16> kLeafWeights = leafWeights();
 
   Memo& mMemo;
 };

@@ -1,6 +1,7 @@
 // A board packed into one 64-bit word for the solver: cell (x, y) holds the exponent of its tile
 // (0 empty, e for 2^e) in the four bits at 4 * (4y + x), so row y is the 16 bits at 16y. Tiles up
-// to 32768 fit. Line moves and heuristic terms come from tables over all 65536 lines.
+// to 32768 fit. Line moves come from tables over all 65536 lines, the heuristic's sums from tables
+// over the 256 values of each byte (two cells).
 #pragma once
 
 #include <array>

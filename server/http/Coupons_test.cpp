@@ -220,6 +220,9 @@ class CouponLimits : public Coupons {
 };
 
 TEST_P(CouponLimits, GuessingIsLimitedPerAccountAndAccountsPerAddress) {
+  // The limits count in fixed windows (a minute, an hour); start just after an hour begins so
+  // the minute this test skips ahead stays within the same hour.
+  backend.clock().set(1798070400000 + 1000);
   Someone a = someone();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(issue("GUESS" + std::to_string(i), a.code, a.player), "COUPON_WRONG_CODE");
   auto res = http->Get(("/issueCoupon?couponCode=GUESS9&userCode=" + a.code).c_str(), a.player.headers());

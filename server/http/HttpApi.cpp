@@ -110,7 +110,7 @@ void HttpApi::install(httplib::Server& http) {
   http.Get("/healthz", route(Fn::Healthz, bind(&HttpApi::healthz)));
   http.Get("/metrics", route(Fn::Metrics, [this](const Request&, Response& res) {
              res.status = 200;
-             res.set_content(mMetrics.prometheusText(), "text/plain; version=0.0.4");
+             res.set_content(mMetrics.prometheusText() + mStore.metricsText(), "text/plain; version=0.0.4");
              return Status::ok();
            }));
   http.Post("/auth/device", route(Fn::AuthDevice, bind(&HttpApi::authDevice)));

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -52,6 +53,8 @@ class Connection {
     // FULL: the WAL is flushed at every commit, so an acknowledged write survives power loss.
     return execSimple("PRAGMA synchronous=FULL");
   }
+
+  sqlite3* handle() const { return mDb; }
 
   Status execSimple(const char* sql) {
     char* err = nullptr;
@@ -142,6 +145,7 @@ Status runGuarded(const TxFn& fn, Tx& tx) {
 }
 
 constexpr size_t kMaxBatch = 512;
+constexpr int kCheckpointPages = 1000;
 
 }  // namespace
 
@@ -159,6 +163,43 @@ struct SqliteStore::Impl {
   std::deque<Job*> queue;
   bool stopping = false;
   std::thread writerThread;
+  std::atomic<uint64_t> commits{0};
+  std::atomic<uint64_t> writes{0};
+
+  // Checkpoints (copying the WAL back into the database file) run on their own thread and
+  // connection, so the writer's commits never wait for one.
+  Connection checkpointConn;
+  std::thread checkpointThread;
+  std::mutex checkpointMutex;
+  std::condition_variable checkpointWanted;
+  bool checkpointDue = false;
+  bool checkpointStop = false;
+
+  static int onWalCommit(void* self, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) {
+      auto* impl = static_cast<Impl*>(self);
+      {
+        std::lock_guard lock(impl->checkpointMutex);
+        impl->checkpointDue = true;
+      }
+      impl->checkpointWanted.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  void checkpointLoop() {
+    for (;;) {
+      {
+        std::unique_lock lock(checkpointMutex);
+        checkpointWanted.wait(lock, [&] { return checkpointDue || checkpointStop; });
+        if (checkpointStop) return;
+        checkpointDue = false;
+      }
+      int logPages = 0, done = 0;
+      int rc = sqlite3_wal_checkpoint_v2(checkpointConn.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &done);
+      if (rc != SQLITE_OK && rc != SQLITE_BUSY) logError(std::string("a checkpoint failed: ") + sqlite3_errstr(rc));
+    }
+  }
 
   void writerLoop() {
     std::vector<Job*> batch;
@@ -189,20 +230,23 @@ struct SqliteStore::Impl {
     }
     SqliteTx tx(writer);
     for (Job* job : batch) {
-      if (auto st = writer.execSimple("SAVEPOINT job"); !st) {
-        job->result = st;
+      if (auto sp = writer.query("SAVEPOINT job", {}); !sp) {
+        job->result = sp.status();
         continue;
       }
       job->result = runGuarded(*job->fn, tx);
-      if (!job->result) (void)writer.execSimple("ROLLBACK TO job");
-      (void)writer.execSimple("RELEASE job");
+      if (!job->result) (void)writer.query("ROLLBACK TO job", {});
+      (void)writer.query("RELEASE job", {});
     }
     if (auto st = writer.execSimple("COMMIT"); !st) {
       (void)writer.execSimple("ROLLBACK");
       logError("a group commit failed: " + st.message());
       for (Job* job : batch)
         if (job->result) job->result = st;
+      return;
     }
+    commits.fetch_add(1, std::memory_order_relaxed);
+    writes.fetch_add(batch.size(), std::memory_order_relaxed);
   }
 
   std::unique_ptr<Connection> takeReader(Status& st) {
@@ -235,6 +279,12 @@ SqliteStore::~SqliteStore() {
   }
   mImpl->workReady.notify_all();
   if (mImpl->writerThread.joinable()) mImpl->writerThread.join();
+  {
+    std::lock_guard lock(mImpl->checkpointMutex);
+    mImpl->checkpointStop = true;
+  }
+  mImpl->checkpointWanted.notify_all();
+  if (mImpl->checkpointThread.joinable()) mImpl->checkpointThread.join();
 }
 
 Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path, int busyTimeoutMs) {
@@ -253,9 +303,23 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path, 
     return st;
   }
   if (auto st = impl->writer.execSimple("COMMIT"); !st) return st;
+  if (auto st = impl->checkpointConn.open(path, busyTimeoutMs, true); !st) return st;
   Impl* raw = impl.get();
+  sqlite3_wal_hook(impl->writer.handle(), &Impl::onWalCommit, raw);  // replaces the automatic checkpoint
+  impl->checkpointThread = std::thread([raw] { raw->checkpointLoop(); });
   impl->writerThread = std::thread([raw] { raw->writerLoop(); });
   return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
+}
+
+std::string SqliteStore::metricsText() const {
+  return "# HELP dancetiles_sqlite_commits_total Group commits (one disk flush each).\n"
+         "# TYPE dancetiles_sqlite_commits_total counter\n"
+         "dancetiles_sqlite_commits_total " +
+         std::to_string(mImpl->commits.load()) +
+         "\n# HELP dancetiles_sqlite_writes_total Write transactions carried by those commits.\n"
+         "# TYPE dancetiles_sqlite_writes_total counter\n"
+         "dancetiles_sqlite_writes_total " +
+         std::to_string(mImpl->writes.load()) + "\n";
 }
 
 Status SqliteStore::read(const TxFn& fn) {

@@ -20,6 +20,8 @@ class SqliteStore : public Store {
   Status read(const TxFn& fn) override;
   Status write(const TxFn& fn) override;
   std::string kind() const override { return "sqlite"; }
+  // Commits and the writes they carried: their ratio is how many writes share a disk flush.
+  std::string metricsText() const override;
 
   struct Impl;
 

@@ -53,6 +53,8 @@ class Store {
   virtual Status write(const TxFn& fn) = 0;
   // "sqlite" or "postgresql".
   virtual std::string kind() const = 0;
+  // Store-specific lines for /metrics in the Prometheus text format (may be empty).
+  virtual std::string metricsText() const { return {}; }
 };
 
 struct StoreConfig {

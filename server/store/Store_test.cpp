@@ -21,7 +21,7 @@ class Stores : public ::testing::TestWithParam<std::string> {
     if (!db.create(GetParam(), whyNot)) GTEST_SKIP() << whyNot;
     StoreConfig sc;
     sc.url = db.url();
-    sc.poolSize = 16;
+    sc.poolSize = 4;
     auto opened = openStore(sc);
     ASSERT_TRUE(opened.isOk()) << opened.status().message();
     store = std::move(opened.value());

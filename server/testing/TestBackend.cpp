@@ -84,7 +84,8 @@ bool TestBackend::start(const std::string& backend, std::string& whyNot,
   config.port = 0;
   config.db = mDb.url();
   config.threads = 48;
-  config.pgPoolSize = 16;
+  // ctest runs many of these at once against one cluster of 100 connections.
+  config.pgPoolSize = 4;
   config.now = [this] { return mClock.now(); };
   if (tweak) tweak(config);
   mServer = std::make_unique<Server>(config);

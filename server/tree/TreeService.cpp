@@ -11,11 +11,10 @@ using nlohmann::json;
 // the disk through repeated updates.
 constexpr size_t kMaxNodeBytes = 256 * 1024;
 
-enum class NodeKind { Session, CodeOwned };
-
-Result<NodeKind> classify(const TreePath& path) {
+Result<TreeService::NodeKind> classify(const TreePath& path) {
   if (path.size() < 2) return forbidden("only a player's own nodes may be read or written");
   const std::string& root = path[0];
+  using NodeKind = TreeService::NodeKind;
   if (root == "Sessions" || root == "Dummy-Sessions") return NodeKind::Session;
   if (root == "Users" || root == "Dummy-Users" || root == "PlayData" || root == "Dummy-PlayData")
     return NodeKind::CodeOwned;
@@ -101,8 +100,42 @@ Status TreeService::edit(const std::string& account, const TreePath& path,
   });
 }
 
+Result<json> TreeService::replaceNode(const std::string& account, const TreePath& path, json value, NodeKind kind) {
+  // The common save (a whole player record) needs no read of the old node: everything but the
+  // one upsert is done before the write transaction, which keeps the shared commit short.
+  json node = nullptr;
+  if (auto st = setChild(node, {}, std::move(value)); !st) return st;
+  Param stored = kNull;
+  if (!node.is_null()) {
+    std::string text = dumpJson(node);
+    if (text.size() > kMaxNodeBytes) return badRequest("the node would grow past 256 KiB");
+    stored = P(std::move(text));
+  }
+  if (kind == NodeKind::CodeOwned) {
+    // A code's owner never changes, so checking it before the write is as good as inside it.
+    Status own = mStore.read([&](Tx& tx) { return checkCodeOwner(tx, account, path[1]); });
+    if (!own) return own;
+  }
+  const std::string key = nodeKey(path);
+  Status st = mStore.write([&](Tx& tx) -> Status {
+    // The update happens only for the node's owner; a first write claims the node.
+    auto rows = tx.query(
+        "INSERT INTO nodes (path, owner, value) VALUES ($1, $2, $3) ON CONFLICT (path) DO UPDATE SET "
+        "value = excluded.value WHERE nodes.owner = excluded.owner RETURNING owner",
+        {P(key), P(account), stored});
+    if (!rows) return rows.status();
+    if (rows->empty()) return forbidden("this node belongs to another player");
+    return Status::ok();
+  });
+  if (!st) return st;
+  return node;
+}
+
 Result<json> TreeService::set(const std::string& account, const TreePath& path, json value) {
   TreePath rel = relative(path);
+  auto kind = classify(path);
+  if (!kind) return kind.status();
+  if (rel.empty()) return replaceNode(account, path, std::move(value), *kind);
   json written;
   Status st = edit(account, path, [&](json& doc) -> Status {
     if (auto s = setChild(doc, rel, value); !s) return s;

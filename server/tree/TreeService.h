@@ -26,7 +26,11 @@ class TreeService {
   Result<nlohmann::json> update(const std::string& account, const TreePath& path, const nlohmann::json& children);
   Status remove(const std::string& account, const TreePath& path);
 
+ enum class NodeKind { Session, CodeOwned };
+
  private:
+  Result<nlohmann::json> replaceNode(const std::string& account, const TreePath& path, nlohmann::json value,
+                                     NodeKind kind);
   Status edit(const std::string& account, const TreePath& path, const std::function<Status(nlohmann::json&)>& change);
   Store& mStore;
 };
