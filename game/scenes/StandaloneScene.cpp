@@ -90,6 +90,7 @@ void buildStandaloneScene(engine::World& world) {
   game.backGround = boxTemplate("Background", {0.73f, 0.68f, 0.63f, 1}, {6.2f, 6.2f, 0.05f});
   game.cell = boxTemplate("Cell", {0.80f, 0.76f, 0.71f, 1}, {1.36f, 1.36f, 0.05f});
   game.slider = tileTemplate();
+  // Pictures by resource name: assets/Textures/NewGame.png and GameOver.png (tools/standalone_textures.sh).
   game.buttonTexture = "Textures/NewGame";
   game.backgroundTexture = "Textures/GameOver";
 }
