@@ -25,8 +25,10 @@ Options:
                       after each turn's device save
   --print-record      start the board scene, print the player record it loaded on one line, and
                       quit without saving
-  --autoplay[=D]      let the solver play the board scene (search depth D, default 1)
-  --scene NAME        the scene to open: metropolis (default)
+  --autoplay[=D]      let the solver play the board scene (search depth D, default 1; the
+                      stand-alone board opens its solver panel and plays at D, at most 3)
+  --scene NAME        the scene to open: metropolis (default), or standalone (the flat board
+                      with its on-screen controls)
   -h, --help          show this help
 
 Board lines are 16 integers in the order y = 0..3 and within it x = 0..3, each 0 or a power of two
@@ -90,8 +92,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.autoplayDepth = depth;
     } else if (a == "--scene") {
       if (!value(v)) return std::nullopt;
-      if (v != "metropolis") {
-        error = "unknown scene \"" + v + "\" (known: metropolis)";
+      if (v != "metropolis" && v != "standalone") {
+        error = "unknown scene \"" + v + "\" (known: metropolis, standalone)";
         return std::nullopt;
       }
       o.scene = v;

@@ -18,19 +18,13 @@
 #include "engine/ui/Controls.h"
 #include "game/board/Board.h"
 #include "game/board/ManagerBase.h"
+#include "game/board/Movement.h"
 #include "game/progression/UserData.h"
 #include "game/ui/Callback.h"
 
 namespace game {
 
-enum class Movement { none = 0, left = 1, right = 2, up = 3, down = 4 };
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
-
-struct DPad {
-  float leftRight = 0;
-  float upDown = 0;
-  bool operator==(const DPad&) const = default;
-};
 
 class MetroGame : public ManagerBase, public Board {
  public:
