@@ -60,7 +60,12 @@ int runGame(const Options& options) {
     engine::logInfo("the window is not available in this build; running headless");
   }
 
-  game::registerMetropolisScene(engine.world());
+  // The desktop stands for the development environment: its language setting comes from the
+  // command line or the system locale.
+  game::MetropolisOptions scene;
+  scene.edtorLanguage = options.language.value_or(game::languageFromEnvironment());
+  engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
+  game::registerMetropolisScene(engine.world(), scene);
   engine.world().loadScene(options.scene);
 
   if (options.printRecord) {
