@@ -2,9 +2,13 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -23,6 +27,17 @@ class Converter {
  private:
   iconv_t mHandle;
 };
+
+// Opening a converter loads the system's conversion module: keep one per direction and thread.
+// A converter is reset before every use, so no state carries over between texts.
+Converter* cachedConverter(const char* to, const char* from) {
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> cache;
+  auto& slot = cache[{to, from}];
+  if (!slot) slot = std::make_unique<Converter>(to, from);
+  if (!slot->ok()) return nullptr;
+  iconv(slot->get(), nullptr, nullptr, nullptr, nullptr);
+  return slot.get();
+}
 
 // Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
 size_t utf8Length(unsigned char lead) {
@@ -65,11 +80,11 @@ bool convert(iconv_t cd, std::string_view in, std::string& out, OnBad onBad) {
 }  // namespace
 
 Result<std::string> decodeToUtf8(std::string_view bytes, const char* encoding) {
-  Converter cd("UTF-8", encoding);
-  if (!cd.ok()) return Status::error(std::string("unknown text encoding ") + encoding);
+  Converter* cd = cachedConverter("UTF-8", encoding);
+  if (!cd) return Status::error(std::string("unknown text encoding ") + encoding);
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
-  convert(cd.get(), bytes, out, [&](size_t) {
+  convert(cd->get(), bytes, out, [&](size_t) {
     out += "\xEF\xBF\xBD";
     return size_t{1};
   });
@@ -77,11 +92,11 @@ Result<std::string> decodeToUtf8(std::string_view bytes, const char* encoding) {
 }
 
 Result<std::string> encodeFromUtf8(std::string_view text, const char* encoding) {
-  Converter cd(encoding, "UTF-8");
-  if (!cd.ok()) return Status::error(std::string("unknown text encoding ") + encoding);
+  Converter* cd = cachedConverter(encoding, "UTF-8");
+  if (!cd) return Status::error(std::string("unknown text encoding ") + encoding);
   std::string out;
   size_t badOffset = 0;
-  if (convert(cd.get(), text, out, [&](size_t offset) {
+  if (convert(cd->get(), text, out, [&](size_t offset) {
         badOffset = offset;
         return size_t{0};
       })) {

@@ -19,11 +19,17 @@ std::string shortest(F value) {
 
 std::string render(const FormatArgument& argument, std::string_view spec) {
   const bool thousands = spec == "#,##0" || spec == "N0" || spec == "n0";
-  if (const auto* i = std::get_if<long long>(&argument)) return thousands ? formatThousands(*i) : std::to_string(*i);
-  if (const auto* s = std::get_if<std::string>(&argument)) return *s;
-  const double d = std::holds_alternative<double>(argument) ? std::get<double>(argument) : std::get<float>(argument);
-  if (thousands && std::isfinite(d)) return formatThousands(std::llround(d));
-  return std::holds_alternative<double>(argument) ? shortest(d) : shortest(std::get<float>(argument));
+  switch (argument.kind) {
+    case FormatArgument::Kind::Integer:
+      return thousands ? formatThousands(argument.integer) : std::to_string(argument.integer);
+    case FormatArgument::Kind::Text:
+      return argument.text;
+    case FormatArgument::Kind::Double:
+    case FormatArgument::Kind::Float:
+      break;
+  }
+  if (thousands && std::isfinite(argument.real)) return formatThousands(std::llround(argument.real));
+  return argument.kind == FormatArgument::Kind::Float ? shortest(static_cast<float>(argument.real)) : shortest(argument.real);
 }
 
 }  // namespace

@@ -5,12 +5,27 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 namespace game {
 
-using FormatArgument = std::variant<long long, double, float, std::string>;
+// One argument: a whole number, a floating-point number (float keeps its own shortest form) or a
+// text.
+struct FormatArgument {
+  enum class Kind { Integer, Double, Float, Text };
+  FormatArgument(int v) : kind(Kind::Integer), integer(v) {}  // NOLINT: implicit by design
+  FormatArgument(long long v) : kind(Kind::Integer), integer(v) {}  // NOLINT
+  FormatArgument(double v) : kind(Kind::Double), real(v) {}  // NOLINT
+  FormatArgument(float v) : kind(Kind::Float), real(v) {}  // NOLINT
+  FormatArgument(std::string v) : kind(Kind::Text), text(std::move(v)) {}  // NOLINT
+  FormatArgument(const char* v) : kind(Kind::Text), text(v) {}  // NOLINT
+
+  Kind kind;
+  long long integer = 0;
+  double real = 0;
+  std::string text;
+};
 
 std::string formatText(std::string_view format, const std::vector<FormatArgument>& arguments);
 
