@@ -64,7 +64,12 @@ int runGame(const Options& options) {
     engine::logInfo("the window is not available in this build; running headless");
   }
 
-  game::registerMetropolisScene(engine.world());
+  // The desktop stands for the development environment: its language setting comes from the
+  // command line or the system locale.
+  game::MetropolisOptions scene;
+  scene.edtorLanguage = options.language.value_or(game::languageFromEnvironment());
+  engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
+  game::registerMetropolisScene(engine.world(), scene);
   game::registerStandaloneScene(engine.world());
   engine.world().loadScene(options.scene);
   // Without a window the overlays still run their pass every frame (their buttons and the

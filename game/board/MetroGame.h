@@ -104,6 +104,14 @@ class MetroGame : public ManagerBase, public Board {
   void OnClickSetting();
   void OnClickShop();
   void OnClickDanceSet();
+  // The stage is turned away (and the board paused) while a full-screen panel covers it.
+  void HideStage();
+  void ShowStage();
+  // The top bar: dance points, celebrity points and the business day.
+  void UpdateCoins();
+  // The server-time manager's completion: hides the waiting popup, or on failure tells the
+  // player the connection failed with a notice whose confirm ends the application.
+  void OnTimeSyncDone(bool success);
   engine::Routine DelayWithSeconds(float seconds, Callback action);
 
   // Input.
@@ -156,6 +164,8 @@ class MetroGame : public ManagerBase, public Board {
  private:
   void runTurnState();
   void handleBackKey();
+  // The back key's popup entry: cancels the current popup when there is one.
+  bool handlePopupBackKey();
   void showGameOver();
   void playButtonTouch();
   void checkSwipe(bool pressed, bool released, engine::Vec2 position);
