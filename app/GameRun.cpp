@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -9,8 +10,11 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/ImmediateGui.h"
+#include "game/board/Game.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
+#include "game/scenes/StandaloneScene.h"
 
 namespace app {
 namespace {
@@ -60,8 +64,23 @@ int runGame(const Options& options) {
     engine::logInfo("the window is not available in this build; running headless");
   }
 
-  game::registerMetropolisScene(engine.world());
+  // The desktop stands for the development environment: its language setting comes from the
+  // command line or the system locale.
+  game::MetropolisOptions scene;
+  scene.edtorLanguage = options.language.value_or(game::languageFromEnvironment());
+  engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
+  game::registerMetropolisScene(engine.world(), scene);
+  game::registerStandaloneScene(engine.world());
   engine.world().loadScene(options.scene);
+  // Without a window the overlays still run their pass every frame (their buttons and the
+  // game-over banner change the game), recorded instead of drawn.
+  engine::RecordingGui headlessGui;
+  if (!engine.render) {
+    engine.render = [&headlessGui](engine::World& world) {
+      headlessGui.beginPass();
+      engine::paintGui(world, headlessGui);
+    };
+  }
 
   if (options.printRecord) {
     engine.world().startPending();
@@ -86,6 +105,19 @@ int runGame(const Options& options) {
   for (long long i = 0; frames == 0 || i < frames; ++i) {
     if (player && game::MetroGame::instance) player->beforeFrame(engine, *game::MetroGame::instance);
     engine.runFrame();
+    if (i == 0 && options.autoplayDepth && game::MetroGame::instance) {
+      // The scene's start switches its solver off; the demonstration turns it on afterwards.
+      game::MetroGame::instance->solver = true;
+      game::MetroGame::instance->sliderDepth = static_cast<float>(*options.autoplayDepth);
+    }
+    if (i == 0 && options.autoplayDepth) {
+      if (auto* board = engine.world().findObjectOfType<game::Game>()) {
+        // As if the player opened the solver panel, set the depth and pressed "Start KI".
+        board->solver1 = true;
+        board->solver = true;
+        board->sliderDepth = std::min(static_cast<float>(*options.autoplayDepth), game::Game::kMaxSliderDepth);
+      }
+    }
     if (engine.platform().quitRequested()) break;
   }
   if (auto status = prefs->flush(); !status) {

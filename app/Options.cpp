@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace app {
@@ -25,8 +27,13 @@ Options:
                       after each turn's device save
   --print-record      start the board scene, print the player record it loaded on one line, and
                       quit without saving
-  --autoplay[=D]      let the solver play the board scene (search depth D, default 1)
-  --scene NAME        the scene to open: metropolis (default)
+  --autoplay[=D]      let the solver play the board scene (search depth D, default 1; the
+                      stand-alone board opens its solver panel and plays at D, at most 3)
+  --scene NAME        the scene to open: metropolis (default), or standalone (the flat board
+                      with its on-screen controls)
+  --language NAME     the language of the texts: English, Korean (or a locale such as ko_KR);
+                      default: the system locale (LC_ALL, LC_MESSAGES, LANG); a language
+                      without texts plays in English
   -h, --help          show this help
 
 Board lines are 16 integers in the order y = 0..3 and within it x = 0..3, each 0 or a power of two
@@ -42,6 +49,23 @@ bool parseNumber(const std::string& text, T& out) {
   return ec == std::errc{} && p == end;
 }
 }  // namespace
+
+std::optional<game::DeviceLanguage> parseLanguageOption(const std::string& value) {
+  if (auto exact = game::parseDeviceLanguage(value)) return exact;
+  for (int i = 0; i <= static_cast<int>(game::DeviceLanguage::Unknown); ++i) {
+    const auto language = static_cast<game::DeviceLanguage>(i);
+    const std::string_view name = game::toString(language);
+    if (name.size() == value.size() &&
+        std::equal(name.begin(), name.end(), value.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return language;
+    }
+  }
+  const game::DeviceLanguage fromLocale = game::languageFromLocale(value);
+  if (fromLocale != game::DeviceLanguage::Unknown) return fromLocale;
+  return std::nullopt;
+}
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
@@ -90,11 +114,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.autoplayDepth = depth;
     } else if (a == "--scene") {
       if (!value(v)) return std::nullopt;
-      if (v != "metropolis") {
-        error = "unknown scene \"" + v + "\" (known: metropolis)";
+      if (v != "metropolis" && v != "standalone") {
+        error = "unknown scene \"" + v + "\" (known: metropolis, standalone)";
         return std::nullopt;
       }
       o.scene = v;
+    } else if (a == "--language") {
+      if (!value(v)) return std::nullopt;
+      o.language = parseLanguageOption(v);
+      if (!o.language) {
+        error = "unknown language \"" + v + "\" (for example English, Korean or ko_KR)";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

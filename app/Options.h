@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/DeviceLanguage.h"
+
 namespace app {
 
 struct Options {
@@ -16,7 +18,13 @@ struct Options {
   bool printRecord = false;
   std::optional<int> autoplayDepth;
   std::string scene = "metropolis";
+  // --language; without it the system locale decides.
+  std::optional<game::DeviceLanguage> language;
 };
+
+// The language a --language value names: a language name ("Korean", any case) or a locale
+// ("ko", "ko_KR.UTF-8"); nothing when it names none.
+std::optional<game::DeviceLanguage> parseLanguageOption(const std::string& value);
 
 // Parses the options of the game itself (not the subcommands). On a usage error, returns nothing
 // and writes the reason to `error`.

@@ -6,10 +6,7 @@
 
 #include "app/GameRun.h"
 #include "app/Options.h"
-#if __has_include("game/board/BoardTools.h")
 #include "game/board/BoardTools.h"
-#define DT_HAVE_BOARD_TOOLS 1
-#endif
 #include "game/progression/RecordTools.h"
 
 int main(int argc, char** argv) {
@@ -17,13 +14,11 @@ int main(int argc, char** argv) {
   if (!args.empty()) {
     const std::string& command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-#ifdef DT_HAVE_BOARD_TOOLS
     if (command == "move") return game::runMoveTool(std::cin, std::cout, std::cerr);
     if (command == "record") return game::runRecordTool(std::cin, std::cout, std::cerr);
     if (command == "loaddata") return game::runLoadDataTool(std::cin, std::cout, std::cerr);
     if (command == "solve") return game::runSolveCommand(rest, std::cin, std::cout, std::cerr);
     if (command == "autoplay") return game::runAutoplayCommand(rest, std::cout, std::cerr);
-#endif
   }
   std::string error;
   auto options = app::parseOptions(args, error);

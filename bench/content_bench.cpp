@@ -33,7 +33,7 @@ void BM_BuildOneDancer(benchmark::State& state) {
 BENCHMARK(BM_BuildOneDancer)->DenseRange(0, 10, 5)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadRemixFile(benchmark::State& state) {
-  const auto path = engine::Resources::resolve("Music/remix00.wav");
+  const std::string path = engine::resolveResource("Music/remix00.wav");
   for (auto _ : state) {
     auto clip = engine::WavFile::read(path);
     benchmark::DoNotOptimize(clip.isOk());

@@ -84,18 +84,21 @@ TEST(KillDuringSaveTest, EveryRestartFindsTheLastTurnOrTheOneBefore) {
   test::TempFolder folder;
   const std::string dir = folder.path().string();
   std::mt19937 random(2024);
+  // What the device held when the round started: the turn "before" the first one it prints.
+  std::pair<int, int> startedFrom{1, 0};
   for (int round = 0; round < 12; ++round) {
     Child c = spawnGame({"--headless", "--data-dir", dir, "--frames", "0", "--play", std::to_string(round)});
     ASSERT_GT(c.pid, 0);
     const int wanted = std::uniform_int_distribution<int>(1, 40)(random);
     auto turns = readTurns(c.out, wanted);
+    turns.insert(turns.begin(), startedFrom);
     // Somewhere inside the next turn's work: the write of the turn just printed may be on its way.
     usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(random)));
     kill(c.pid, SIGKILL);
     int status = 0;
     waitpid(c.pid, &status, 0);
     close(c.out);
-    ASSERT_FALSE(turns.empty()) << "round " << round << ": the game printed no turn";
+    ASSERT_GE(turns.size(), 2u) << "round " << round << ": the game printed no turn";
 
     const std::string text = runToEnd({"--headless", "--data-dir", dir, "--print-record"});
     auto record = game::UserData::fromJson(text);
@@ -103,13 +106,13 @@ TEST(KillDuringSaveTest, EveryRestartFindsTheLastTurnOrTheOneBefore) {
     EXPECT_TRUE(record->IsValidate()) << "round " << round;
     const std::pair<int, int> loaded{record->day, record->move};
     const auto last = turns.back();
-    const bool lastOrBefore = loaded == last || (turns.size() >= 2 && loaded == turns[turns.size() - 2]) ||
-                              (turns.size() == 1 && loaded == std::pair{1, 0});
+    const bool lastOrBefore = loaded == last || loaded == turns[turns.size() - 2];
     // The next turn may have been written in the instant between its hand-over and its line.
     const bool next = loaded.first == last.first && loaded.second == last.second + 1;
     EXPECT_TRUE(lastOrBefore || next) << "round " << round << ": loaded day " << loaded.first << " move "
                                        << loaded.second << ", last printed day " << last.first << " move "
                                        << last.second;
+    startedFrom = loaded;
   }
 }
 

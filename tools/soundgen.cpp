@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: dt_soundgen [ASSETS_FOLDER]\n", stderr);
     return 2;
   }
-  const fs::path assets = argc == 2 ? fs::path(argv[1]) : engine::Resources::assetsFolder();
+  const fs::path assets = argc == 2 ? fs::path(argv[1]) : fs::path(engine::assetsFolder());
   // The file names are the ones the built-in settings use, which the settings file also lists.
   const game::GameSettingData names = game::defaultGameSetting();
   bool ok = writeClip(*game::synthesizeWhoosh(), assets / names.moveTile);

@@ -134,33 +134,31 @@ void World::activationChanged(Object& root, bool nowActive) {
   });
 }
 
-void World::startPending() {
+template <class F>
+void World::forEachLiveBehaviour(F&& f) {
+  // Objects created during the pass wait for the next one; indices survive the vector growing.
   const size_t count = mObjects.size();
   for (size_t i = 0; i < count && i < mObjects.size(); ++i) {
     Object* o = mObjects[i].get();
     if (o->isDestroyPending() || !o->activeInHierarchy()) continue;
-    for (size_t c = 0; c < o->mComponents.size(); ++c) {
-      Behaviour& b = *o->mComponents[c];
-      if (b.mStarted || !b.mEnabled || !b.mAwoken) continue;
-      b.mStarted = true;
-      b.start();
-    }
+    for (size_t c = 0; c < o->mComponents.size(); ++c) f(*o->mComponents[c]);
   }
+}
+
+void World::startPending() {
+  forEachLiveBehaviour([](Behaviour& b) {
+    if (b.mStarted || !b.mEnabled || !b.mAwoken) return;
+    b.mStarted = true;
+    b.start();
+  });
 }
 
 void World::update() {
   // Every behaviour that became ready starts before any behaviour of this frame updates.
-  const size_t count = mObjects.size();
   startPending();
-  for (size_t i = 0; i < count && i < mObjects.size(); ++i) {
-    Object* o = mObjects[i].get();
-    if (o->isDestroyPending() || !o->activeInHierarchy()) continue;
-    for (size_t c = 0; c < o->mComponents.size(); ++c) {
-      Behaviour& b = *o->mComponents[c];
-      if (!b.mStarted || !b.mEnabled) continue;
-      b.update();
-    }
-  }
+  forEachLiveBehaviour([](Behaviour& b) {
+    if (b.mStarted && b.mEnabled) b.update();
+  });
 }
 
 void World::markDestroy(Object& o) {
@@ -200,15 +198,9 @@ void World::destroyPending() {
 }
 
 void World::broadcastPause(bool paused) {
-  const size_t count = mObjects.size();
-  for (size_t i = 0; i < count && i < mObjects.size(); ++i) {
-    Object* o = mObjects[i].get();
-    if (o->isDestroyPending() || !o->activeInHierarchy()) continue;
-    for (size_t c = 0; c < o->mComponents.size(); ++c) {
-      Behaviour& b = *o->mComponents[c];
-      if (b.mEnabled && b.mAwoken) b.onApplicationPause(paused);
-    }
-  }
+  forEachLiveBehaviour([paused](Behaviour& b) {
+    if (b.mEnabled && b.mAwoken) b.onApplicationPause(paused);
+  });
 }
 
 }  // namespace engine

@@ -91,6 +91,8 @@ class World {
   void componentAttached(Behaviour& b);
   void activationChanged(Object& root, bool nowActive);
   void wake(Behaviour& b);
+  template <class F>
+  void forEachLiveBehaviour(F&& f);
   void markDestroy(Object& o);
   void destroyNow(Object& o);
 

@@ -1,6 +1,19 @@
 #include "engine/input/Input.h"
 
 namespace engine {
+namespace {
+// One press or release of a key, button or mouse button: "down" and "up" last one frame.
+template <class Set, class Key>
+void apply(bool down, const Key& key, Set& held, Set& pressed, Set& released) {
+  if (down && !held.count(key)) {
+    held.insert(key);
+    pressed.insert(key);
+  } else if (!down && held.count(key)) {
+    held.erase(key);
+    released.insert(key);
+  }
+}
+}  // namespace
 
 float Input::getAxis(std::string_view name) const {
   auto it = mAxes.find(name);
@@ -69,37 +82,17 @@ void Input::beginFrame() {
   }
   for (auto& e : mQueue) {
     switch (e.kind) {
-      case Event::Kind::Key: {
-        const Key key = static_cast<Key>(e.code);
-        if (e.down && !mHeld.count(key)) {
-          mHeld.insert(key);
-          mDown.insert(key);
-        } else if (!e.down && mHeld.count(key)) {
-          mHeld.erase(key);
-          mUp.insert(key);
-        }
+      case Event::Kind::Key:
+        apply(e.down, static_cast<Key>(e.code), mHeld, mDown, mUp);
         break;
-      }
       case Event::Kind::Mouse:
-        if (e.down && !mMouseHeld.count(e.code)) {
-          mMouseHeld.insert(e.code);
-          mMouseDown.insert(e.code);
-        } else if (!e.down && mMouseHeld.count(e.code)) {
-          mMouseHeld.erase(e.code);
-          mMouseUp.insert(e.code);
-        }
+        apply(e.down, e.code, mMouseHeld, mMouseDown, mMouseUp);
         break;
       case Event::Kind::MouseMove:
         mMouse = e.position;
         break;
       case Event::Kind::Button:
-        if (e.down && !mButtonsHeld.count(e.name)) {
-          mButtonsHeld.insert(e.name);
-          mButtonsDown.insert(e.name);
-        } else if (!e.down && mButtonsHeld.count(e.name)) {
-          mButtonsHeld.erase(e.name);
-          mButtonsUp.insert(e.name);
-        }
+        apply(e.down, e.name, mButtonsHeld, mButtonsDown, mButtonsUp);
         break;
       case Event::Kind::Axis:
         mAxes[e.name] = e.value;

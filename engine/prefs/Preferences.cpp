@@ -167,7 +167,12 @@ void Preferences::save() {
 
 void Preferences::handOver(std::string text) {
   {
-    std::lock_guard lock(mWriteMutex);
+    Lock lock(mWriteMutex);
+    // The previous save must be on the disk before this one is handed over, so that after a crash
+    // the file holds the last save or the one before it, never an older one. Between a player's
+    // turns the writer is long done and this costs nothing; only a game played faster than the
+    // disk (a headless run) waits here.
+    mIdle.wait(lock, [this] { return !mPending && !mWriting; });
     mPending = std::move(text);
     // A newer snapshot makes the failed one obsolete: it is what a retry would write now.
     mUnwritten.reset();

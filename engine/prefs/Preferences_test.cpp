@@ -190,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, ASecondDamagedOpenKeepsTheFirstAsideCopy) {
+  LogCapture log;
   writeBytes(file(), "first damage");
   const fs::path firstAside = reopen()->damagedCopy();
   writeBytes(file(), "second damage");
@@ -248,10 +249,10 @@ TEST_F(PreferencesTest, FlushReportsAFailedWriteAndTheNextAttemptRetries) {
 TEST_F(PreferencesTest, FlushReportsAMissingFolder) {
   const fs::path folder = mFolder.path() / "gone";
   fs::create_directory(folder);
+  LogCapture log;  // outlives the store, whose destructor reports the unsaved contents
   Preferences prefs(folder);
   ASSERT_TRUE(prefs.open());
   fs::remove_all(folder);
-  LogCapture log;
   prefs.setString("UserData", sampleRecord(1));
   prefs.save();
   EXPECT_FALSE(prefs.flush());
@@ -274,8 +275,8 @@ TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverWrittenOver) {
 
 TEST_F(PreferencesTest, AFolderUnderARegularFileHoldsNothingAndCannotBeSavedTo) {
   writeBytes(mFolder.path() / "plain", "not a folder");
-  Preferences prefs(mFolder.path() / "plain" / "data");
   LogCapture log;
+  Preferences prefs(mFolder.path() / "plain" / "data");
   EXPECT_TRUE(prefs.open());
   prefs.setInt("HiScore", 4);
   prefs.save();

@@ -46,35 +46,35 @@ void appendHexEscape(std::string& out, unsigned char b) {
   out += kHexDigits[b & 0x0F];
 }
 
-// Keys also escape the blank, which separates the key from the value.
+// Keys also escape the blank, which separates the key from the value. Runs of bytes that need no
+// escape are copied in one go: a record is mostly plain JSON.
 void appendEscaped(std::string& out, std::string_view text, bool isKey) {
-  for (std::size_t i = 0; i < text.size();) {
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    switch (b) {
-      case '\\': out += "\\\\"; ++i; continue;
-      case '\n': out += "\\n"; ++i; continue;
-      case '\r': out += "\\r"; ++i; continue;
-      case '\t': out += "\\t"; ++i; continue;
-      case ' ':
-        out += isKey ? "\\s" : " ";
-        ++i;
-        continue;
-      default: break;
-    }
-    if (b < 0x20 || b == 0x7F) {
-      appendHexEscape(out, b);
+    if (b >= 0x20 && b < 0x7F && b != '\\' && !(isKey && b == ' ')) {
       ++i;
       continue;
     }
-    const std::size_t length = utf8SequenceLength(text, i);
-    if (length == 0) {
-      appendHexEscape(out, b);
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
+    if (b >= 0x80) {
+      if (const std::size_t length = utf8SequenceLength(text, i)) {
+        i += length;
+        continue;
+      }
     }
+    out.append(text.data() + runStart, i - runStart);
+    switch (b) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case ' ': out += "\\s"; break;
+      default: appendHexEscape(out, b); break;  // other control bytes, DEL, stray non-UTF-8
+    }
+    runStart = ++i;
   }
+  out.append(text.data() + runStart, i - runStart);
 }
 
 int hexValue(char c) {
@@ -194,8 +194,13 @@ void noteDamage(PrefsParseResult& result, int lineNumber, std::string problem) {
 }  // namespace
 
 std::string formatPrefs(const PrefMap& values) {
+  std::size_t estimate = 64;
+  for (const auto& [key, value] : values) {
+    estimate += key.size() + 24;
+    if (const std::string* text = std::get_if<std::string>(&value)) estimate += text->size() + 16;
+  }
   std::string out;
-  out.reserve(64);
+  out.reserve(estimate);
   out += kPrefsHeader;
   out += '\n';
   for (const auto& [key, value] : values) {

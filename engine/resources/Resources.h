@@ -1,42 +1,28 @@
-// The game's content files (catalogue data, sounds, fonts, pictures) by resource name, such as
-// "Data/ConceptData.json" or "Sounds/moveTile.wav", looked up in one assets folder.
+// Resources packed with the game: files under the assets folder, named by a path relative to it
+// ("Data/Localization", "Fonts/NanumGothic.ttf", "Sounds/moveTile.wav"). The folder is
+// $DANCETILES_ASSETS when set, else the source tree's assets/ folder the build was made from while
+// it exists, else the copy installed beside the binary (<binary folder>/../share/dancetiles/assets).
 #pragma once
 
-#include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/Status.h"
 
 namespace engine {
 
-class Resources {
- public:
-  // Looks up an environment variable; nothing when it is not set.
-  using Environment = std::function<std::optional<std::string>(const char* name)>;
-  static constexpr const char* kAssetsVariable = "DANCETILES_ASSETS";
+// The assets folder, without a trailing slash.
+std::string assetsFolder();
 
-  // The assets folder: $DANCETILES_ASSETS when it is set and not empty; else the assets folder of
-  // the source tree the binary was built from, while it exists; else the installed copy beside
-  // the binary (<binary folder>/../share/dancetiles/assets). Decided on first use.
-  static std::filesystem::path assetsFolder();
-  // The same rule with its inputs given (tests).
-  static std::filesystem::path findAssetsFolder(const Environment& environment, const std::filesystem::path& sourceTree,
-                                                const std::filesystem::path& binaryFolder);
-  // Replaces the folder (tests); nullopt goes back to the rule above.
-  static void setAssetsFolder(std::optional<std::filesystem::path> folder);
+// The same rule with its inputs given (tests): `variable` is the value of DANCETILES_ASSETS, or
+// nullptr when it is not set.
+std::string findAssetsFolder(const char* variable, const std::string& sourceTree, const std::string& binaryFolder);
 
-  // The file of resource `name` in the assets folder. A name without an extension, as the
-  // localisation asks ("Data/Localization"), finds the file of that name with any extension
-  // (the first in name order); without one the plain path is returned.
-  static std::filesystem::path resolve(std::string_view name);
+// The file of a resource path, or an empty string when there is none. A path without an
+// extension also finds the file with any extension (the first in name order).
+std::string resolveResource(std::string_view path);
 
-  // The whole file; an error naming the resource and its path when it is missing or unreadable.
-  static Result<std::string> readText(std::string_view name);
-  static Result<std::vector<unsigned char>> readBytes(std::string_view name);
-};
+// The raw bytes of a resource.
+Result<std::string> loadResourceBytes(std::string_view path);
 
 }  // namespace engine

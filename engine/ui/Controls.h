@@ -26,6 +26,7 @@ enum class TextAlign { Left, Center, Right };
 class Text : public Behaviour {
  public:
   std::string text;
+  std::string font;  // resource path of the font; empty draws with the default font
   Color color = Color::black();
   int fontSize = 14;
   bool bold = false;

@@ -1,5 +1,8 @@
 #include "game/audio/SoundBank.h"
 
+#include <filesystem>
+#include <span>
+
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -15,7 +18,10 @@ engine::AudioClipPtr SoundBank::load(const std::string& resource, const Fallback
   std::lock_guard lock(mMutex);
   if (auto it = mClips.find(resource); it != mClips.end()) return it->second;
   engine::AudioClipPtr clip;
-  auto read = engine::WavFile::read(engine::Resources::resolve(resource));
+  auto bytes = engine::loadResourceBytes(resource);
+  auto read = bytes ? engine::WavFile::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                                              std::filesystem::path(resource).stem().string())
+                    : engine::Result<engine::AudioClip>(bytes.status());
   if (read) {
     clip = std::make_shared<const engine::AudioClip>(std::move(*read));
   } else {

@@ -8,6 +8,7 @@
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/TempFolder_test.h"
+#include "engine/resources/AssetsOverride_test.h"
 #include "engine/resources/Resources.h"
 #include "game/audio/EffectSynth.h"
 #include "game/audio/RemixSynth.h"
@@ -31,7 +32,7 @@ TEST(SoundBankTest, ShippedEffectFilesMatchTheirSynthesisers) {
   };
   for (const Case& c : {Case{names.moveTile, synthesizeWhoosh()}, Case{names.levelUP, synthesizeChime()},
                         Case{names.buttonTouch, synthesizeClick()}, Case{names.remixes[5], synthesizeRemix(5)}}) {
-    auto file = engine::WavFile::read(engine::Resources::resolve(c.resource));
+    auto file = engine::WavFile::read(engine::resolveResource(c.resource));
     ASSERT_TRUE(file.isOk()) << file.message();
     EXPECT_EQ(file->sampleRate, c.made->sampleRate) << c.resource;
     ASSERT_EQ(file->samples.size(), c.made->samples.size()) << c.resource;
@@ -58,9 +59,8 @@ TEST(SoundBankTest, RemixesAreEightBarLoopsOfTheDanceTempoAndAllDiffer) {
 
 class SoundBankFallbackTest : public ::testing::Test {
  protected:
-  SoundBankFallbackTest() { engine::Resources::setAssetsFolder(folder.path()); }
-  ~SoundBankFallbackTest() override { engine::Resources::setAssetsFolder(std::nullopt); }
   engine::testing_support::TempFolder folder;
+  engine::testing_support::AssetsOverride assets{folder.path().string()};
   engine::LogCapture log;
   SoundBank bank;
 };

@@ -6,14 +6,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/board/Solver.h"
 
 namespace game {
 
-// Form provides: Board, shift(b, dir), emptyCount(b), forEachEmpty(b, f(k)) with k = 4y + x
-// ascending, place(b, k, exponent), hasMove(b), heuristicSums(b, s0, s1).
+// Form provides: Board, shift(b, dir), shiftAll(b, out[4]), emptyCount(b), forEachEmpty(b, f(k))
+// with k = 4y + x ascending, place(b, k, exponent), hasMove(b), heuristicSums(b, s0, s1).
 // Memo provides: find(b, pliesLeft, double&) and store(b, pliesLeft, value); a chance value
 // depends only on the board and the plies left, so one memo may serve a whole decision.
 template <class Form, class Memo>
@@ -58,35 +60,69 @@ class Expectimax {
   // The best value over the player's directions, `plies` plies left (even, at least 2).
   double player(Board board, int plies) {
     double result = 0.0;
-    for (int direction = 0; direction < 4; ++direction) {
-      const Board moved = Form::shift(board, direction);
+    Board moves[4];
+    Form::shiftAll(board, moves);
+    for (const Board moved : moves) {
       if (moved == board) continue;
-      const double value = chance(moved, plies - 1);
+      // The level above the leaves is by far the most numerous: it stays out of the recursion.
+      const double value = plies == 2 ? chanceAboveLeaves(moved) : chance(moved, plies - 1);
       if (value > result) result = value;
     }
     return result;
   }
 
-  // The last new tile: every placement is a leaf. A placed tile adds its weight to both sums, so
-  // the board's sums are taken once; a leaf without a move left scores 0.
+  // The last new tile: every placement is a leaf.
   double chanceAboveLeaves(Board board) {
+    double known = 0.0;
+    if (mMemo.find(board, 1, known)) return known;
+    known = leafAverage(board);
+    mMemo.store(board, 1, known);
+    return known;
+  }
+
+  // A placed tile adds its weight to both sums, so the board's sums are taken once; a leaf
+  // without a move left scores 0.
+  static double leafAverage(Board board) {
     int s0 = 0;
     int s1 = 0;
     Form::heuristicSums(board, s0, s1);
     const int empty = Form::emptyCount(board);
+    if (empty == 0) return 0.0;
     double sum = 0.0;
-    Form::forEachEmpty(board, [&](int k) {
-      for (int t = 0; t < 2; ++t) {
-        int leaf = 0;
-        if (empty > 1 || Form::hasMove(Form::place(board, k, t + 1))) {
-          const int a = s0 + kWeight0[k] * MOVES[t];
-          const int b = s1 + kWeight1[k] * MOVES[t];
-          leaf = std::max(std::abs(a), std::abs(b));
+    if (empty == 1) {
+      // The new tile fills the board: a leaf can be lost.
+      Form::forEachEmpty(board, [&](int k) {
+        for (int t = 0; t < 2; ++t) {
+          const bool alive = Form::hasMove(Form::place(board, k, t + 1));
+          sum += static_cast<double>(alive ? leafScore(s0, s1, k, MOVES[t]) : 0) * PROBABILITIES[t];
         }
-        sum += static_cast<double>(leaf) * PROBABILITIES[t];
-      }
-    });
-    return empty == 0 ? 0.0 : sum / totalWeight(empty);
+      });
+    } else {
+      // Both leaves of a cell at once: lanes (s0, s1) with a 2 and with a 4. The products are
+      // the same binary64 products as one at a time, and the sum still takes them in order.
+      using Int4 = std::int32_t __attribute__((vector_size(16)));
+      using Double2 = double __attribute__((vector_size(16)));
+      const Int4 sums = {s0, s1, s0, s1};
+      const Double2 weights = {PROBABILITIES[0], PROBABILITIES[1]};
+      Form::forEachEmpty(board, [&](int k) {
+        Int4 added;
+        std::memcpy(&added, kLeafWeights[k].data(), sizeof added);
+        Int4 a = sums + added;
+        const Int4 sign = a >> 31;
+        a = (a ^ sign) - sign;
+        const Int4 swapped = __builtin_shufflevector(a, a, 1, 0, 3, 2);
+        const Int4 larger = a > swapped ? a : swapped;
+        const Double2 leaves = {static_cast<double>(larger[0]), static_cast<double>(larger[2])};
+        const Double2 products = leaves * weights;
+        sum += products[0];
+        sum += products[1];
+      });
+    }
+    return sum / totalWeight(empty);
+  }
+
+  static int leafScore(int s0, int s1, int k, int value) {
+    return std::max(std::abs(s0 + kWeight0[k] * value), std::abs(s1 + kWeight1[k] * value));
   }
 
   // 0.9 + 0.1 added once per empty cell, in the order of the chance loop.
@@ -111,6 +147,15 @@ class Expectimax {
   }
   static constexpr std::array<int, 16> kWeight0 = weights(0);
   static constexpr std::array<int, 16> kWeight1 = weights(1);
+  // Per cell: what a new 2 and a new 4 there add to both sums.
+  static constexpr std::array<std::array<std::int32_t, 4>, 16> leafWeights() {
+    std::array<std::array<std::int32_t, 4>, 16> w{};
+    for (int k = 0; k < 16; ++k) {
+      w[k] = {MOVES[0] * kWeight0[k], MOVES[0] * kWeight1[k], MOVES[1] * kWeight0[k], MOVES[1] * kWeight1[k]};
+    }
+    return w;
+  }
+  alignas(16) static constexpr std::array<std::array<std::int32_t, 4>, 16> kLeafWeights = leafWeights();
 
   Memo& mMemo;
 };

@@ -8,7 +8,10 @@
 #include "game/board/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/GlobalTimeServerManager.h"
 #include "game/services/YieldInstructionCache.h"
+#include "game/ui/ExitQuestion.h"
+#include "game/ui/Popup.h"
 
 namespace game {
 
@@ -42,6 +45,7 @@ void MetroGame::start() {
   if (ScoreManager* s = scoreManager()) s->SetScore(score);
 
   if (userData.day <= 0) userData.day = 1;
+  UpdateCoins();
 
   buildBoardObjects();
 
@@ -65,6 +69,10 @@ void MetroGame::start() {
   movement = Movement::none;
 
   startRoutine("UpdateAutoSave", UpdateAutoSave());
+
+  GlobalTimeServerManager::instance()->IsDone = [self = engine::Ref<MetroGame>(this)](bool ok) {
+    if (self) self->OnTimeSyncDone(ok);
+  };
 }
 
 void MetroGame::onDestroy() {
@@ -95,6 +103,9 @@ void MetroGame::handleBackKey() {
     getItemPopup->setActive(false);
     return;
   }
+  if (handlePopupBackKey()) return;
+  // The dance set panel's and the shop's entries join when those panels exist.
+  askToLeaveGame(true);
 }
 
 void MetroGame::runTurnState() {
@@ -115,11 +126,7 @@ void MetroGame::runTurnState() {
 
     case GameStates::waitingForInput:
       if (solver) {
-        elapsed += engine::Engine::current().time().deltaTime();
-        if (elapsed > solverInterval) {
-          elapsed -= solverInterval;
-          KI(grid);
-        }
+        runSolver();
       } else {
         checkInput();
       }
@@ -223,6 +230,7 @@ void MetroGame::tryAgain() {
   resetGrid();
   gameState = GameStates::loaded;
   userData.day += 1;
+  UpdateCoins();
   isPause = false;
   SaveData(true, nullptr);
   userData.hasGrid = false;
@@ -230,7 +238,10 @@ void MetroGame::tryAgain() {
 
 void MetroGame::QuitGame() { engine::Engine::current().platform().quit(); }
 
-void MetroGame::OnClickSetting() { playButtonTouch(); }
+void MetroGame::OnClickSetting() {
+  playButtonTouch();
+  if (Popup::instance) Popup::instance->ShowSetting();
+}
 
 void MetroGame::OnClickShop() {
   playButtonTouch();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,19 +18,13 @@
 #include "engine/ui/Controls.h"
 #include "game/board/Board.h"
 #include "game/board/ManagerBase.h"
+#include "game/board/Movement.h"
 #include "game/progression/UserData.h"
 #include "game/ui/Callback.h"
 
 namespace game {
 
-enum class Movement { none = 0, left = 1, right = 2, up = 3, down = 4 };
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
-
-struct DPad {
-  float leftRight = 0;
-  float upDown = 0;
-  bool operator==(const DPad&) const = default;
-};
 
 class MetroGame : public ManagerBase, public Board {
  public:
@@ -109,6 +104,14 @@ class MetroGame : public ManagerBase, public Board {
   void OnClickSetting();
   void OnClickShop();
   void OnClickDanceSet();
+  // The stage is turned away (and the board paused) while a full-screen panel covers it.
+  void HideStage();
+  void ShowStage();
+  // The top bar: dance points, celebrity points and the business day.
+  void UpdateCoins();
+  // The server-time manager's completion: hides the waiting popup, or on failure tells the
+  // player the connection failed with a notice whose confirm ends the application.
+  void OnTimeSyncDone(bool success);
   engine::Routine DelayWithSeconds(float seconds, Callback action);
 
   // Input.
@@ -136,6 +139,9 @@ class MetroGame : public ManagerBase, public Board {
 
   // Solver.
   void KI(const Grid& grid);
+  // Searches at this depth and deeper run on a worker thread, so frames go on while it thinks; the
+  // board waits for the decision as it waits for a player.
+  static constexpr int kBackgroundSearchDepth = 4;
 
   // Saving and loading.
   void SaveDataOnDevice(const UserData& data);
@@ -158,6 +164,8 @@ class MetroGame : public ManagerBase, public Board {
  private:
   void runTurnState();
   void handleBackKey();
+  // The back key's popup entry: cancels the current popup when there is one.
+  bool handlePopupBackKey();
   void showGameOver();
   void playButtonTouch();
   void checkSwipe(bool pressed, bool released, engine::Vec2 position);
@@ -165,8 +173,10 @@ class MetroGame : public ManagerBase, public Board {
   std::optional<UserData> readDeviceCopy();
   int remixCatalogueSize() const;
 
+  void runSolver();
+
   bool _lockSlideInput = false;
-  bool mGameOverShown = false;
+  std::future<int> mPendingDecision;
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <bit>
 #include <memory>
 
+#include "game/board/Solver.h"
+
 namespace game {
 
 namespace {
@@ -40,13 +42,6 @@ Line slide(Line cells) {
   return cells;
 }
 
-std::uint64_t spreadColumn(unsigned bits) {
-  const Line line = unpackLine(bits);
-  std::uint64_t spread = 0;
-  for (int y = 0; y < 4; ++y) spread |= std::uint64_t{line[y]} << (16 * y);
-  return spread;
-}
-
 int tileValue(unsigned exponent) { return exponent == 0 ? 0 : 1 << exponent; }
 
 }  // namespace
@@ -56,22 +51,20 @@ const PackedBoard::Tables& PackedBoard::tables() {
     auto t = std::make_unique<Tables>();
     for (unsigned bits = 0; bits < 65536; ++bits) {
       const Line line = unpackLine(bits);
-      const unsigned towardFront = packLine(slide(line));
-      const unsigned towardBack = packLine(reversed(slide(reversed(line))));
-      t->rowLeftDelta[bits] = static_cast<std::uint16_t>(bits ^ towardFront);
-      t->rowRightDelta[bits] = static_cast<std::uint16_t>(bits ^ towardBack);
-      t->colUpDelta[bits] = spreadColumn(bits ^ towardFront);
-      t->colDownDelta[bits] = spreadColumn(bits ^ towardBack);
-      std::int32_t toX0 = 0, toX3 = 0, sum = 0;
-      for (int x = 0; x < 4; ++x) {
-        const int value = tileValue(line[x]);
-        toX0 += (3 - x) * value;
-        toX3 += x * value;
-        sum += value;
+      t->towardFront[bits] = static_cast<std::uint16_t>(packLine(slide(line)));
+      t->towardBack[bits] = static_cast<std::uint16_t>(packLine(reversed(slide(reversed(line)))));
+    }
+    for (int j = 0; j < 8; ++j) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        WeightedPair share{0, 0};
+        for (int half = 0; half < 2; ++half) {
+          const int k = 2 * j + half;
+          const int value = tileValue((byte >> (4 * half)) & 0xF);
+          share.s0 += weight_matrices[0][k / 4][k % 4] * value;
+          share.s1 += weight_matrices[1][k / 4][k % 4] * value;
+        }
+        t->weightedBytes[j][byte] = share;
       }
-      t->rowTowardX0[bits] = toX0;
-      t->rowTowardX3[bits] = toX3;
-      t->rowSum[bits] = sum;
     }
     return t;
   }();

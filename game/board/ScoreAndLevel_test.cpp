@@ -10,7 +10,9 @@ namespace {
 class ScoreAndLevelTest : public test::BoardSceneFixture {
  protected:
   void SetUp() override {
-    startScene();
+    game::MetropolisOptions options;
+    options.edtorLanguage = game::DeviceLanguage::English;
+    startScene(options);
     frames(1);
     scores = engine().world().findObjectOfType<game::ScoreManager>();
     levels = engine().world().findObjectOfType<game::LevelManager>();
@@ -25,10 +27,10 @@ TEST_F(ScoreAndLevelTest, BestScoreFollowsMergesButNotRestoredScores) {
   scores->setScore(120);
   EXPECT_EQ(prefs().getInt("HiScore"), 120);
   EXPECT_EQ(scores->bestPointsText->text, "0000120");
-  EXPECT_EQ(scores->scoreText->text, "120");
+  EXPECT_EQ(scores->scoreText->text, "120 earned");
   scores->SetScore(5000);
   EXPECT_EQ(prefs().getInt("HiScore"), 120);
-  EXPECT_EQ(scores->scoreText->text, "5,000");
+  EXPECT_EQ(scores->scoreText->text, "5,000 earned");
   scores->clearScore();
   EXPECT_EQ(scores->getScore(), 0);
   EXPECT_EQ(scores->bestPointsText->text, "0000120");

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "game/board/NumberFormat.h"
+#include "game/ui/LocalizationManager.h"
+#include "game/ui/TextFormat.h"
 
 namespace game {
 namespace {
@@ -21,7 +23,11 @@ std::string ScoreManager::formatD7(int value) {
   return buffer;
 }
 
-std::string ScoreManager::scoreLabel(int value) { return formatThousands(value); }
+std::string ScoreManager::scoreLabel(int value) {
+  // A board without the localisation manager (a bare test scene) shows the plain counter.
+  if (!LocalizationManager::instance) return formatThousands(value);
+  return formatText(LocalizationManager::instance->GetLocalizedValue("Club_Earned"), {static_cast<long long>(value)});
+}
 
 void ScoreManager::start() {
   if (!prefs().hasKey(kHiScoreKey)) prefs().setInt(kHiScoreKey, 0);

@@ -28,7 +28,7 @@ class ScoreManager : public ManagerBase {
   int getScore() const { return score; }
   int getHiScore() const;
 
-  // The score label's text for `value`.
+  // The score label's text for `value`: the localised "Club_Earned" filled with it.
   static std::string scoreLabel(int value);
   // "D7": decimal, zero-padded to at least seven digits.
   static std::string formatD7(int value);

@@ -4,52 +4,37 @@
 
 namespace game {
 
-SearchMemo::SearchMemo(int log2Capacity)
-    : mEntries(std::size_t{1} << log2Capacity), mMask((std::size_t{1} << log2Capacity) - 1) {}
+namespace {
 
-void SearchMemo::beginSearch() {
-  ++mStamp;
-  // After 2^32 decisions an old stamp would come round again: clear once then.
-  if (mStamp == 0) {
-    std::fill(mEntries.begin(), mEntries.end(), Entry{});
-    mStamp = 1;
-  }
+// Distinct chance nodes on a level n turns above the leaves, measured on mid-game boards: about
+// 3, 90, 1500 and 21000 for n = 1..4, some 15-fold more per further turn. The table holds about
+// 1.5 times that many, up to 2^20 entries (16 MB) per level.
+int log2CapacityFor(int turnsAboveLeaves) {
+  static constexpr int kLog2[] = {4, 4, 8, 12, 16, 19};
+  return turnsAboveLeaves < 6 ? kLog2[std::max(turnsAboveLeaves, 0)] : 20;
 }
 
-std::size_t SearchMemo::home(std::uint64_t board, int plies) const {
-  // A 64-bit finaliser spreads boards that differ in one cell over the whole table.
-  std::uint64_t h = board ^ (static_cast<std::uint64_t>(plies) * 0x9E3779B97F4A7C15ull);
-  h ^= h >> 30;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 27;
-  h *= 0x94D049BB133111EBull;
-  h ^= h >> 31;
-  return static_cast<std::size_t>(h) & mMask;
-}
+}  // namespace
 
-bool SearchMemo::find(std::uint64_t board, int plies, double& value) const {
-  const std::size_t start = home(board, plies);
-  for (std::size_t i = 0; i < kProbes; ++i) {
-    const Entry& e = mEntries[(start + i) & mMask];
-    if (e.stamp != mStamp) return false;
-    if (e.board == board && e.plies == plies) {
-      value = e.value;
-      return true;
+void SearchMemo::beginSearch(int depth) {
+  depth = std::clamp(depth, 1, kMaxLevels);
+  mFree = Entry{};
+  mNone = Level{&mFree, 0, 63};
+  for (int j = 0; j < kMaxLevels; ++j) {
+    auto& storage = mStorage[static_cast<std::size_t>(j)];
+    if (j >= depth) {
+      mLevels[static_cast<std::size_t>(j)] = mNone;
+      continue;
     }
-  }
-  return false;
-}
-
-void SearchMemo::store(std::uint64_t board, int plies, double value) {
-  const std::size_t start = home(board, plies);
-  for (std::size_t i = 0; i < kProbes; ++i) {
-    Entry& e = mEntries[(start + i) & mMask];
-    if (e.stamp != mStamp || (e.board == board && e.plies == plies)) {
-      e = Entry{board, value, mStamp, plies};
-      return;
+    const int log2Capacity = log2CapacityFor(depth - j);
+    const std::size_t capacity = std::size_t{1} << log2Capacity;
+    if (storage.size() != capacity) {
+      storage.assign(capacity, Entry{});
+    } else {
+      std::fill(storage.begin(), storage.end(), Entry{});
     }
+    mLevels[static_cast<std::size_t>(j)] = Level{storage.data(), capacity - 1, 64 - log2Capacity};
   }
-  mEntries[start] = Entry{board, value, mStamp, plies};
 }
 
 }  // namespace game

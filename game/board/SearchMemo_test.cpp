@@ -10,8 +10,8 @@ namespace game {
 namespace {
 
 TEST(SearchMemoTest, FindsWhatWasStoredUnderBoardAndPlies) {
-  SearchMemo memo(8);
-  memo.beginSearch();
+  SearchMemo memo;
+  memo.beginSearch(4);
   memo.store(0x1234, 3, 1.5);
   memo.store(0x1234, 5, 2.5);
   double value = 0.0;
@@ -23,18 +23,29 @@ TEST(SearchMemoTest, FindsWhatWasStoredUnderBoardAndPlies) {
   EXPECT_FALSE(memo.find(0x1235, 3, value));
 }
 
+TEST(SearchMemoTest, LevelsBeyondTheSearchAndEmptyBoardsAreNotKept) {
+  SearchMemo memo;
+  memo.beginSearch(2);  // plies 1 and 3
+  memo.store(7, 5, 1.0);
+  memo.store(0, 1, 2.0);
+  double value = 0.0;
+  EXPECT_FALSE(memo.find(7, 5, value));
+  EXPECT_FALSE(memo.find(0, 1, value));
+  EXPECT_FALSE(memo.find(7, 99, value));
+}
+
 TEST(SearchMemoTest, ANewSearchStartsEmpty) {
-  SearchMemo memo(8);
-  memo.beginSearch();
+  SearchMemo memo;
+  memo.beginSearch(2);
   memo.store(42, 3, 9.0);
-  memo.beginSearch();
+  memo.beginSearch(2);
   double value = 0.0;
   EXPECT_FALSE(memo.find(42, 3, value));
 }
 
 TEST(SearchMemoTest, AnOverfullTableForgetsButNeverAnswersWrongly) {
-  SearchMemo memo(6);  // 64 entries for 5000 boards
-  memo.beginSearch();
+  SearchMemo memo;
+  memo.beginSearch(3);  // 4096 entries on the level of plies 1, 256 on plies 3, 16 on plies 5
   std::map<std::pair<std::uint64_t, int>, double> stored;
   for (std::uint64_t i = 0; i < 5000; ++i) {
     const std::uint64_t board = i * 0x9E3779B97F4A7C15ull;
@@ -51,7 +62,7 @@ TEST(SearchMemoTest, AnOverfullTableForgetsButNeverAnswersWrongly) {
     }
   }
   EXPECT_GT(hits, 0);
-  EXPECT_LE(hits, 64);
+  EXPECT_LE(hits, 4096 + 256 + 16);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ SolverChoice searchBestDirection(const Grid& grid, int depth) {
   if (packedSearchFits(grid, depth)) {
     if (const auto packed = PackedBoard::pack(grid)) {
       thread_local SearchMemo memo;
-      memo.beginSearch();
+      memo.beginSearch(depth);
       return Expectimax<PackedBoard, SearchMemo>(memo).best(*packed, depth);
     }
   }

@@ -25,6 +25,7 @@ inline constexpr int weight_matrices[2][4][4] = {
 
 // The best direction `depth` turns ahead (a turn is a move and a new tile), or -1 when no
 // direction changes the board. Ties go to the later direction. A depth below 1 searches 1.
+// Every tile must be 0 or a power of two from 2 to 2^30 (the board's own values are).
 int bestDirection(const Grid& grid, int depth);
 
 // The chosen direction with its expected value (0.0 with -1).

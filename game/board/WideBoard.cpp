@@ -1,6 +1,7 @@
 #include "game/board/WideBoard.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "game/board/Solver.h"
@@ -28,6 +29,8 @@ WideBoard::Board WideBoard::pack(const Grid& grid) {
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
       const auto value = static_cast<unsigned>(grid[x][y]);
+      assert((value == 0 || (value >= 2 && std::has_single_bit(value))) &&
+             "the solver takes tiles that are 0 or powers of two");
       board[4 * y + x] = value == 0 ? 0 : static_cast<std::uint8_t>(std::countr_zero(value));
     }
   }

@@ -18,6 +18,9 @@ class WideBoard {
   static Board pack(const Grid& grid);
 
   static Board shift(Board board, int direction);
+  static void shiftAll(const Board& board, Board out[4]) {
+    for (int direction = 0; direction < 4; ++direction) out[direction] = shift(board, direction);
+  }
   static int emptyCount(const Board& board);
   template <class F>
   static void forEachEmpty(const Board& board, F&& f) {

@@ -69,7 +69,7 @@ engine::Result<T> guarded(const char* what, const std::function<T()>& read) {
 
 template <class T>
 T loadOrDefault(const char* resource, engine::Result<T> (*parse)(std::string_view), T (*fallback)()) {
-  auto text = engine::Resources::readText(resource);
+  auto text = engine::loadResourceBytes(resource);
   if (!text) {
     engine::logError(text.message() + "; using the built-in content");
     return fallback();

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/TempFolder_test.h"
+#include "engine/resources/AssetsOverride_test.h"
 #include "engine/resources/Resources.h"
 
 namespace game {
@@ -51,16 +52,16 @@ TEST(ContentDataTest, TheShippedFilesHoldTheWholeCatalogue) {
   EXPECT_TRUE(std::is_sorted(setting.scales.begin(), setting.scales.end())) << "bigger tiles stand taller";
   EXPECT_EQ(setting.danceSets.size(), 6u);
   EXPECT_EQ(setting.remixes.size(), 16u);
-  for (const std::string& clip : setting.remixes) EXPECT_TRUE(std::filesystem::exists(engine::Resources::resolve(clip))) << clip;
+  for (const std::string& clip : setting.remixes) EXPECT_NE(engine::resolveResource(clip), "") << clip;
   for (const std::string* clip : {&setting.moveTile, &setting.levelUP, &setting.buttonTouch}) {
-    EXPECT_TRUE(std::filesystem::exists(engine::Resources::resolve(*clip))) << *clip;
+    EXPECT_NE(engine::resolveResource(*clip), "") << *clip;
   }
 }
 
 // Every catalogue text has its Korean form beside it, and the key the localisation table files it
 // under, so the table can be made from this one file.
 TEST(ContentDataTest, CatalogueTextsCarryTheirKoreanFormAndLocalisationKey) {
-  auto text = engine::Resources::readText(kConceptDataResource);
+  auto text = engine::loadResourceBytes(kConceptDataResource);
   ASSERT_TRUE(text.isOk()) << text.message();
   const auto root = nlohmann::json::parse(*text);
   struct Kind {
@@ -82,13 +83,12 @@ TEST(ContentDataTest, CatalogueTextsCarryTheirKoreanFormAndLocalisationKey) {
 
 class ContentFallbackTest : public ::testing::Test {
  protected:
-  ContentFallbackTest() { engine::Resources::setAssetsFolder(folder.path()); }
-  ~ContentFallbackTest() override { engine::Resources::setAssetsFolder(std::nullopt); }
   void write(const char* resource, const std::string& text) {
     std::filesystem::create_directories((folder.path() / resource).parent_path());
     std::ofstream(folder.path() / resource) << text;
   }
   engine::testing_support::TempFolder folder;
+  engine::testing_support::AssetsOverride assets{folder.path().string()};
   engine::LogCapture log;
 };
 

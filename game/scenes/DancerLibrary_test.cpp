@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/TempFolder_test.h"
+#include "engine/resources/AssetsOverride_test.h"
 #include "engine/resources/Resources.h"
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
@@ -73,26 +74,25 @@ TEST(DancerLibraryTest, EveryModelAndControllerTheBoardSceneNamesResolves) {
 
 // A settings file naming a dance that does not exist is reported, and the tiles dance their own.
 TEST(DancerLibraryTest, AnUnknownDanceInTheSettingsFileFallsBackToTheSetsOwn) {
-  auto text = engine::Resources::readText(kGameSettingResource);
+  auto text = engine::loadResourceBytes(kGameSettingResource);
   ASSERT_TRUE(text.isOk()) << text.message();
   auto settings = nlohmann::json::parse(*text);
   settings["danceSets"][2] = "tango";
   engine::testing_support::TempFolder assets, data;
   std::filesystem::create_directories(assets.path() / "Data");
   for (const char* sounds : {"Sounds", "Music"}) {
-    std::filesystem::create_directory_symlink(engine::Resources::assetsFolder() / sounds, assets.path() / sounds);
+    std::filesystem::create_directory_symlink(std::filesystem::path(engine::assetsFolder()) / sounds, assets.path() / sounds);
   }
   std::ofstream(assets.path() / kGameSettingResource) << settings.dump();
-  engine::Resources::setAssetsFolder(assets.path());
-
   engine::LogCapture log;
+  std::optional<engine::testing_support::AssetsOverride> useAssets(std::in_place, assets.path().string());
   engine::Engine engine;
   auto prefs = std::make_shared<engine::Preferences>(data.path());
   ASSERT_TRUE(prefs->open().isOk());
   engine.setPreferences(prefs);
   registerMetropolisScene(engine.world());
   engine.world().loadScene(kMetropolisScene);
-  engine::Resources::setAssetsFolder(std::nullopt);
+  useAssets.reset();
 
   EXPECT_EQ(log.count(engine::LogLevel::Error, "names the dance \"tango\""), 1);
   ASSERT_TRUE(GameSetting::instance);

@@ -23,6 +23,10 @@
 #include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerLibrary.h"
 #include "game/scenes/DancerRig.h"
+#include "game/ui/LocalizationManager.h"
+#include "game/ui/LocalizedFont.h"
+#include "game/ui/Popup.h"
+#include "game/ui/PopupLayout.h"
 
 namespace game {
 namespace {
@@ -46,6 +50,7 @@ engine::Text& label(engine::World& world, engine::Object& parent, const std::str
   x.fontSize = size;
   x.text = std::move(text);
   x.color = engine::Color::white();
+  x.object().addComponent<LocalizedFont>();
   return x;
 }
 
@@ -110,6 +115,11 @@ GameSetting& buildContent(engine::World& world) {
 }  // namespace
 
 void buildMetropolisScene(engine::World& world, const MetropolisOptions& options) {
+  // First, so the texts of every later object find their language.
+  if (!LocalizationManager::instance) {
+    auto& texts = world.createObject("LocalizationManager").addComponent<LocalizationManager>();
+    texts.edtorLanguage = options.edtorLanguage;
+  }
   const GameSetting& setting = buildContent(world);
 
   engine::Object& cameraObject = world.createObject("Main Camera");
@@ -175,6 +185,15 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.dancePoint = label(world, panel, "DancePoint", 0, 480, 900, 90, 64);
   game.tryAgrainButton = button(world, panel, "TryAgainButton", 100, 700, 320, 140, "Try again");
   game.continueButton = button(world, panel, "ContinueButton", 480, 700, 320, 140, "Continue");
+
+  // Popups stand over everything else on the canvas.
+  Popup& popup = buildPopupLayer(world, canvas);
+  if (EffectPlayer* effects = world.findObjectOfType<EffectPlayer>()) {
+    effects->soundMuteToggle = popup._sSoundMuteToggle;
+    popup._sSoundMuteToggle->onValueChanged.addListener([](bool) {
+      if (EffectPlayer::instance) EffectPlayer::instance->toggleSound();
+    });
+  }
 }
 
 void registerMetropolisScene(engine::World& world, const MetropolisOptions& options) {

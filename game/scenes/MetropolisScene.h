@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "game/ui/DeviceLanguage.h"
 
 namespace game {
 
@@ -11,6 +12,8 @@ struct MetropolisOptions {
   bool startWithInit = false;
   bool startWithSoundMute = false;
   bool startWithEffectMute = false;
+  // The language of the desktop build (the localisation manager's edtorLanguage).
+  DeviceLanguage edtorLanguage = DeviceLanguage::Korean;
 };
 
 // Builds every object of the board scene into `world`.

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Measures the server with wrk (64 connections) side by side with nginx on this machine:
+#   1. GET /date against nginx serving a static file of the same size;
+#   2. PUT of a 1.5 KiB record under "PlayData/" (durable, acknowledged), SQLite and PostgreSQL,
+#      against a plain loop of one-transaction upserts with the same durability on the same disk.
+# Prints requests/s, p50/p99 latency and the server's memory after each run.
+# Usage: bench/server/run.sh [--seconds N] [--no-postgres]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=10
+postgres=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds=$2; shift ;;
+    --no-postgres) postgres=0 ;;
+    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+for tool in wrk nginx curl python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is needed (apt-get install wrk nginx curl python3)" >&2; exit 1; }
+done
+
+builddir=build/bench
+cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$builddir" -j 6 --target dancetiles-server dt_bench_upsert_loop >/dev/null
+server_bin=$builddir/server/dancetiles-server
+loop_bin=$builddir/bench/dt_bench_upsert_loop
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/dancetiles-bench.XXXXXX")
+chmod 755 "$work"  # nginx workers run as another user when started as root
+pids=()
+pg_ctl=""
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -n "$pg_ctl" ] && pg_as "$pg_ctl" -D "$work/pg" -m fast stop >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+pg_as() { if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# wrk's summary as "rps p50 p99 non2xx".
+run_wrk() {
+  local out
+  out=$(wrk -t 4 -c 64 -d "${seconds}s" --latency "$@")
+  python3 - "$out" <<'PY'
+import re, sys
+t = sys.argv[1]
+rps = re.search(r"Requests/sec:\s+([\d.]+)", t).group(1)
+def pct(p):
+    m = re.search(r"^\s+%s%%\s+([\d.]+)(us|ms|s)\s*$" % p, t, re.M)
+    v, u = float(m.group(1)), m.group(2)
+    return "%.3fms" % (v / 1000 if u == "us" else v * 1000 if u == "s" else v)
+bad = re.search(r"Non-2xx or 3xx responses:\s+(\d+)", t)
+errs = re.search(r"Socket errors:.*", t)
+print(rps, pct(50), pct(99), bad.group(1) if bad else "0", (errs.group(0) if errs else "").replace(" ", "_") or "-")
+PY
+}
+
+start_server() {  # $1 = database URL; sets server_pid and server_port
+  "$server_bin" serve --listen 127.0.0.1:0 --db "$1" --threads 160 --device-limit 1000000 --code-limit 1000000 \
+    >"$work/server.out" 2>"$work/server.log" &
+  server_pid=$!
+  pids+=("$server_pid")
+  for _ in $(seq 100); do
+    server_port=$(sed -n 's/.*listening on .*:\([0-9]*\)$/\1/p' "$work/server.out")
+    [ -n "$server_port" ] && return 0
+    sleep 0.1
+  done
+  echo "the server did not start:" >&2; cat "$work/server.log" >&2; exit 1
+}
+stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; }
+memory() { awk '/VmRSS|VmHWM/ {printf "%s %d MiB  ", $1, $2/1024}' "/proc/$1/status"; }
+
+# A PUT script with the credential and 64 user codes of one account.
+make_put_script() {
+  local base=http://127.0.0.1:$server_port auth codes=() i
+  auth=$(curl -sf -X POST "$base/auth/device" -d '{"deviceName":"bench"}' |
+    python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["account"]+":"+d["secret"])')
+  for i in $(seq 64); do codes+=("\"$(curl -sf -H "Authorization: Bearer $auth" "$base/generateUniqueCode")\""); done
+  local pad; pad=$(head -c 1450 /dev/zero | tr '\0' 'x')
+  cat >"$work/put.lua" <<LUA
+local codes = {$(IFS=,; echo "${codes[*]}")}
+wrk.method = "PUT"
+wrk.headers["Authorization"] = "Bearer $auth"
+wrk.headers["Content-Type"] = "application/json"
+local n = 0
+-- Every record differs, as a real save does (SQLite skips rewriting equal bytes).
+request = function()
+  n = n + 1
+  local body = '{"celebrity":20,"dancePoint":' .. n .. ',"day":7,"pad":"$pad"}'
+  return wrk.format(nil, "/db/PlayData/" .. codes[math.random(#codes)], nil, body)
+end
+LUA
+}
+
+echo "machine: $(nproc) cores, $(uname -r); work folder $work ($(df -h "$work" | awk 'NR==2 {print $1}'))"
+printf '%s\n' "results (wrk -t4 -c64 -d${seconds}s): requests/s  p50  p99  non-2xx  socket-errors"
+
+# 1. GET /date against nginx with a static file of the same size.
+start_server "sqlite:$work/server.sqlite"
+date_body=$(curl -sf "http://127.0.0.1:$server_port/date")
+mkdir -p "$work/www"
+printf '%s' "$date_body" >"$work/www/date"
+nginx_port=$(free_port)
+cat >"$work/nginx.conf" <<NGINX
+worker_processes auto;
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  keepalive_requests 1000000;
+  client_body_temp_path $work/nginx-tmp;
+  proxy_temp_path $work/nginx-tmp; fastcgi_temp_path $work/nginx-tmp;
+  uwsgi_temp_path $work/nginx-tmp; scgi_temp_path $work/nginx-tmp;
+  server { listen 127.0.0.1:$nginx_port; root $work/www; default_type text/plain; }
+}
+NGINX
+mkdir -p "$work/nginx-tmp"
+nginx -c "$work/nginx.conf" -p "$work" &
+nginx_pid=$!
+pids+=("$nginx_pid")
+sleep 0.5
+echo "nginx static ${#date_body} B:       $(run_wrk "http://127.0.0.1:$nginx_port/date")"
+echo "server GET /date:            $(run_wrk "http://127.0.0.1:$server_port/date")"
+echo "  server memory after: $(memory "$server_pid")"
+kill "$nginx_pid"
+
+# 2. Durable PUTs on SQLite, and the plain loop on the same disk.
+make_put_script
+echo "server PUT PlayData sqlite:  $(run_wrk -s "$work/put.lua" "http://127.0.0.1:$server_port")"
+echo "  server memory after: $(memory "$server_pid")"
+stop_server
+DT_BENCH_DIR=$work "$loop_bin" --benchmark_filter=sqlite --benchmark_format=console 2>/dev/null |
+  awk '/sqliteUpsertLoop/ {print "plain upsert loop sqlite:    " $NF " (one transaction each, WAL, synchronous=FULL)"}'
+
+# 3. The same on PostgreSQL, in a throw-away cluster on the same disk.
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+if [ "$postgres" = 1 ] && [ -n "$pg_bin" ]; then
+  mkdir -p "$work/pg"
+  [ "$(id -u)" = 0 ] && chown postgres "$work" "$work/pg"
+  chmod 755 "$work"
+  echo bench >"$work/pgpass"
+  [ "$(id -u)" = 0 ] && chown postgres "$work/pgpass"
+  pg_port=$(free_port)
+  pg_as "$pg_bin/initdb" -D "$work/pg" -U dancetiles --pwfile="$work/pgpass" -A scram-sha-256 -E UTF8 \
+    --locale=C.UTF-8 >"$work/initdb.log" 2>&1
+  pg_ctl="$pg_bin/pg_ctl"
+  pg_as "$pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o "-h 127.0.0.1 -p $pg_port -k $work/pg -c max_connections=200" \
+    start >/dev/null
+  PGPASSWORD=bench "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U dancetiles bench
+  pg_url="postgresql://dancetiles:bench@127.0.0.1:$pg_port/bench"
+  start_server "$pg_url"
+  make_put_script
+  echo "server PUT PlayData postgres: $(run_wrk -s "$work/put.lua" "http://127.0.0.1:$server_port")"
+  echo "  server memory after: $(memory "$server_pid")"
+  stop_server
+  DANCETILES_BENCH_PG=$pg_url "$loop_bin" --benchmark_filter=postgres 2>/dev/null |
+    awk '/postgresUpsertLoop/ {print "plain upsert loop postgres:  " $NF " (one transaction each, one connection)"}'
+fi

@@ -1,0 +1,74 @@
+#include "engine/ui/ImmediateGui.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+void paintGui(World& world, ImmediateGui& gui) {
+  for (GuiBehaviour* b : world.findObjectsOfType<GuiBehaviour>()) {
+    if (b->isActiveAndEnabled()) b->onGUI(gui);
+  }
+}
+
+void RecordingGui::beginCanvas(float width, float height) { mCanvas = {width, height}; }
+
+void RecordingGui::label(CanvasRect rect, std::string_view text, const GuiStyle& style) {
+  mCalls.push_back({Call::Kind::Label, rect, std::string(text), style});
+}
+
+bool RecordingGui::takeClick(CanvasRect rect) {
+  auto it = std::find(mClicks.begin(), mClicks.end(), rect);
+  if (it == mClicks.end()) return false;
+  mClicks.erase(it);
+  return true;
+}
+
+bool RecordingGui::button(CanvasRect rect, std::string_view caption) {
+  mCalls.push_back({Call::Kind::Button, rect, std::string(caption), {}});
+  return takeClick(rect);
+}
+
+bool RecordingGui::textureButton(CanvasRect rect, std::string_view texture) {
+  mCalls.push_back({Call::Kind::TextureButton, rect, std::string(texture), {}});
+  return takeClick(rect);
+}
+
+float RecordingGui::horizontalSlider(CanvasRect rect, float value, float min, float max) {
+  for (auto it = mDrags.begin(); it != mDrags.end(); ++it) {
+    if (it->first == rect) {
+      value = std::clamp(it->second, min, max);
+      mDrags.erase(it);
+      break;
+    }
+  }
+  Call c{Call::Kind::Slider, rect, {}, {}};
+  c.value = value;
+  c.min = min;
+  c.max = max;
+  mCalls.push_back(c);
+  return value;
+}
+
+void RecordingGui::texture(CanvasRect rect, std::string_view texture, float alpha) {
+  Call c{Call::Kind::Texture, rect, std::string(texture), {}};
+  c.alpha = alpha;
+  mCalls.push_back(c);
+}
+
+const RecordingGui::Call* RecordingGui::find(std::string_view text) const {
+  for (const auto& c : mCalls) {
+    if (c.text == text) return &c;
+  }
+  return nullptr;
+}
+
+const RecordingGui::Call* RecordingGui::at(CanvasRect rect) const {
+  for (const auto& c : mCalls) {
+    if (c.rect == rect) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

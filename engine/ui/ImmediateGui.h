@@ -1,0 +1,92 @@
+// Immediate-mode interface drawing: a behaviour that paints its own overlay every frame calls
+// these in its onGUI pass. The window backend draws them (with ImGui); RecordingGui keeps the
+// calls so tests can read what was shown and click by rectangle.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// A rectangle on the reference canvas given to beginCanvas: left, top, width, height in canvas
+// pixels, origin at the top-left corner, y growing downward.
+struct CanvasRect {
+  float left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const CanvasRect&) const = default;
+};
+
+struct GuiStyle {
+  int fontSize = 14;  // canvas pixels
+  bool bold = false;
+  Color color = Color::black();
+};
+
+class ImmediateGui {
+ public:
+  virtual ~ImmediateGui() = default;
+  // The reference canvas of the coming calls; it is scaled to fill the screen (each axis by its
+  // own factor, screen width / width and screen height / height).
+  virtual void beginCanvas(float width, float height) = 0;
+  virtual void label(CanvasRect rect, std::string_view text, const GuiStyle& style) = 0;
+  // True in the pass in which the button was clicked.
+  virtual bool button(CanvasRect rect, std::string_view caption) = 0;
+  virtual bool textureButton(CanvasRect rect, std::string_view texture) = 0;
+  // Returns the value after this pass's dragging.
+  virtual float horizontalSlider(CanvasRect rect, float value, float min, float max) = 0;
+  virtual void texture(CanvasRect rect, std::string_view texture, float alpha) = 0;
+};
+
+// A behaviour with an immediate-mode overlay; the backend calls onGUI once per painted frame
+// while the behaviour is active and enabled.
+class GuiBehaviour : public Behaviour {
+ public:
+  virtual void onGUI(ImmediateGui& gui) = 0;
+};
+
+// Paints every active GuiBehaviour of `world` with `gui` (the backends call this).
+class World;
+void paintGui(World& world, ImmediateGui& gui);
+
+// Keeps the calls of the last pass. Clicks and slider drags are scripted by rectangle and take
+// effect in the next pass.
+class RecordingGui : public ImmediateGui {
+ public:
+  struct Call {
+    enum class Kind { Label, Button, TextureButton, Slider, Texture } kind;
+    CanvasRect rect;
+    std::string text;  // label text, caption or texture name
+    GuiStyle style;
+    float value = 0, min = 0, max = 0, alpha = 1;
+  };
+
+  void beginCanvas(float width, float height) override;
+  void label(CanvasRect rect, std::string_view text, const GuiStyle& style) override;
+  bool button(CanvasRect rect, std::string_view caption) override;
+  bool textureButton(CanvasRect rect, std::string_view texture) override;
+  float horizontalSlider(CanvasRect rect, float value, float min, float max) override;
+  void texture(CanvasRect rect, std::string_view texture, float alpha) override;
+
+  // Clears the record; call before a pass.
+  void beginPass() { mCalls.clear(); }
+  const std::vector<Call>& calls() const { return mCalls; }
+  // The first call whose text is `text`, if any.
+  const Call* find(std::string_view text) const;
+  const Call* at(CanvasRect rect) const;
+  void clickAt(CanvasRect rect) { mClicks.push_back(rect); }
+  void dragSliderAt(CanvasRect rect, float value) { mDrags.push_back({rect, value}); }
+  Vec2 canvas() const { return mCanvas; }
+
+ private:
+  bool takeClick(CanvasRect rect);
+  std::vector<Call> mCalls;
+  std::vector<CanvasRect> mClicks;
+  std::vector<std::pair<CanvasRect, float>> mDrags;
+  Vec2 mCanvas;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "game/board/Tile.h"
+
+#include <array>
+#include <bit>
+
+#include "engine/core/Object.h"
+
+namespace game {
+namespace {
+
+// One colour per power from 2 (2) to 2048 (2^11); the light ones first, so small tiles stay calm.
+constexpr std::array<engine::Color, 11> kColours = {{
+    {0.93f, 0.89f, 0.85f, 1}, {0.93f, 0.88f, 0.78f, 1}, {0.95f, 0.69f, 0.47f, 1}, {0.96f, 0.58f, 0.39f, 1},
+    {0.96f, 0.49f, 0.37f, 1}, {0.96f, 0.37f, 0.23f, 1}, {0.93f, 0.81f, 0.45f, 1}, {0.93f, 0.80f, 0.38f, 1},
+    {0.93f, 0.78f, 0.31f, 1}, {0.55f, 0.78f, 0.35f, 1}, {0.35f, 0.62f, 0.93f, 1},
+}};
+
+int powerOf(int value) { return value > 0 ? std::bit_width(static_cast<unsigned>(value)) - 1 : 0; }
+
+}  // namespace
+
+engine::Material Tile::material(int value) {
+  engine::Material m;
+  m.texture = materialName(value);
+  const int power = powerOf(value);
+  if (power < 1) {
+    m.color = {0.80f, 0.76f, 0.71f, 1};
+    return m;
+  }
+  // Above 2048 the eleven colours come round again, each round a little darker, so 4096 and 2
+  // can never be mistaken for each other.
+  const int round = (power - 1) / 11;
+  const engine::Color base = kColours[static_cast<size_t>((power - 1) % 11)];
+  const float shade = 1.0f - 0.3f * static_cast<float>(round);
+  m.color = {base.r * shade, base.g * shade, base.b * shade, 1};
+  return m;
+}
+
+engine::Color Tile::textColor(int value) {
+  return value <= 4 ? engine::Color{0.47f, 0.43f, 0.40f, 1} : engine::Color::white();
+}
+
+void Tile::setValue(int newValue) {
+  value = newValue;
+  if (auto* renderer = object().getComponent<engine::Renderer>()) renderer->material = material(value);
+  if (auto* face = object().getComponentInChildren<engine::TextMesh>(true)) {
+    face->text = value > 0 ? std::to_string(value) : std::string();
+    face->color = textColor(value);
+    // Long numbers get smaller characters so they stay on the tile.
+    const size_t digits = face->text.size();
+    face->characterSize = digits <= 3 ? 1.0f : 3.0f / static_cast<float>(digits);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,184 @@
+#include "game/ui/PopupLayout.h"
+
+#include <string>
+
+#include "engine/ui/Controls.h"
+#include "game/ui/LocalizedFont.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/Popup.h"
+#include "game/ui/TouchSaver.h"
+
+namespace game {
+namespace {
+
+const engine::Color kPanel{0.11f, 0.09f, 0.22f, 0.97f};
+const engine::Color kButton{0.36f, 0.27f, 0.66f, 1.0f};
+const engine::Color kQuietButton{0.25f, 0.23f, 0.36f, 1.0f};
+const engine::Color kText = engine::Color::white();
+
+// A rectangle placed by its centre, `x` and `y` measured from the parent's centre (y down).
+engine::Object& box(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
+                    float h) {
+  engine::Object& o = world.createObject(name, &parent);
+  auto& rect = o.addComponent<engine::RectTransform>();
+  rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+  rect.pivot = {0.5f, 0.5f};
+  rect.anchoredPosition = {x, -y};
+  rect.sizeDelta = {w, h};
+  return o;
+}
+
+engine::Object& panel(engine::World& world, engine::Object& parent, const std::string& name, float w, float h) {
+  engine::Object& o = box(world, parent, name, 0, 0, w, h);
+  o.addComponent<engine::Image>().color = kPanel;
+  o.addComponent<TouchSaver>();
+  return o;
+}
+
+// A text filled at run time: it only takes the language's font.
+engine::Text& text(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
+                   float h, int size) {
+  engine::Object& o = box(world, parent, name, x, y, w, h);
+  auto& t = o.addComponent<engine::Text>();
+  t.fontSize = size;
+  t.color = kText;
+  o.addComponent<LocalizedFont>();
+  return t;
+}
+
+// A fixed label showing the text of `key`.
+engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
+                    float h, int size, const std::string& key) {
+  engine::Object& o = box(world, parent, name, x, y, w, h);
+  auto& t = o.addComponent<engine::Text>();
+  t.fontSize = size;
+  t.color = kText;
+  o.addComponent<LocalizedText>().key = key;
+  return t;
+}
+
+// A button with a caption: a fixed key, or (empty key) a caption the manager writes.
+engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, float x, float y,
+                       float w, float h, const std::string& key, engine::Color color = kButton) {
+  engine::Object& o = box(world, parent, name, x, y, w, h);
+  o.addComponent<engine::Image>().color = color;
+  auto& b = o.addComponent<engine::Button>();
+  if (key.empty()) {
+    text(world, o, "Label", 0, 0, w, h, 44);
+  } else {
+    label(world, o, "Label", 0, 0, w, h, 44, key);
+  }
+  return b;
+}
+
+void buildNotice(engine::World& world, engine::Object& root, Popup& popup) {
+  engine::Object& p = panel(world, root, "NoticePopup", 900, 820);
+  popup.noticePopup = p;
+  popup._nTitle = text(world, p, "Title", 0, -310, 820, 110, 60);
+  popup._nTitle->bold = true;
+  popup._nComment = text(world, p, "Comment", 0, -40, 800, 360, 44);
+  engine::Object& icon = box(world, p, "UnlockIcon", 0, -130, 240, 240);
+  popup._unlockIcon = icon.addComponent<engine::Image>();
+  popup._unlockDescription = text(world, p, "UnlockDescription", 0, 90, 800, 160, 42);
+  popup._nConfirm = button(world, p, "Confirm", 200, 300, 340, 130, "");
+  popup._nCancel = button(world, p, "Cancel", -200, 300, 340, 130, "", kQuietButton);
+  p.setActive(false);
+}
+
+void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
+  engine::Object& p = panel(world, root, "SettingPopup", 860, 1180);
+  popup.settingPopup = p;
+  label(world, p, "Title", 0, -500, 700, 110, 64, "Setting_Title").bold = true;
+  popup._sClose = button(world, p, "Close", 350, -510, 110, 110, "Popup_Btn_Close", kQuietButton);
+  popup._sRanking = button(world, p, "Ranking", 0, -330, 640, 130, "Setting_Ranking");
+  popup._sCoupon = button(world, p, "Coupon", 0, -170, 640, 130, "Setting_Coupon");
+  popup._sSoundMute = button(world, p, "SoundMute", -60, -10, 520, 130, "Setting_Sound");
+  engine::Object& toggle = box(world, p, "SoundMuteToggle", 270, -10, 110, 110);
+  toggle.addComponent<engine::Image>().color = kQuietButton;
+  popup._sSoundMuteToggle = toggle.addComponent<engine::Toggle>();
+  label(world, toggle, "State", 0, 0, 110, 110, 36, "Setting_Sound_On");
+  popup._sSoundMuteToggle->onValueChanged.addListener([state = engine::Ref<engine::Object>(toggle)](bool on) {
+    if (!state) return;
+    if (auto* caption = state->getComponentInChildren<LocalizedText>(true)) {
+      caption->SetKey(on ? "Setting_Sound_On" : "Setting_Sound_Off");
+    }
+  });
+  popup._sCredit = button(world, p, "Credit", 0, 150, 640, 130, "Setting_Credit");
+  popup._sExitGame = button(world, p, "ExitGame", 0, 310, 640, 130, "Setting_ExitGame", kQuietButton);
+  label(world, p, "Version", 0, 500, 700, 60, 32, "Setting_Version");
+  p.setActive(false);
+
+  engine::Object& credit = panel(world, root, "CreditPanel", 860, 1180);
+  popup._sCreditPanel = credit;
+  label(world, credit, "Title", 0, -500, 700, 110, 64, "Credit_Title").bold = true;
+  label(world, credit, "Body", 0, -20, 760, 800, 40, "Credit_Body");
+  popup._sCreditCloseButton = button(world, credit, "Close", 0, 480, 400, 130, "Popup_Btn_Close");
+  credit.setActive(false);
+}
+
+void buildWaiting(engine::World& world, engine::Object& root, Popup& popup) {
+  engine::Object& p = panel(world, root, "WaitingPopup", 700, 300);
+  popup.waitingPopup = p;
+  label(world, p, "Message", 0, 0, 640, 200, 48, "Popup_Waiting");
+  p.setActive(false);
+}
+
+void buildFeaver(engine::World& world, engine::Object& root, Popup& popup) {
+  engine::Object& p = panel(world, root, "FeaverPopup", 900, 820);
+  popup.feaverPopup = p;
+  label(world, p, "Title", 0, -310, 820, 110, 60, "Popup_Feaver_Title").bold = true;
+  label(world, p, "Description", 0, -40, 800, 360, 44, "Popup_Feaver_Description");
+  popup._fConfirm = button(world, p, "Confirm", 200, 300, 340, 130, "Popup_Feaver_Btn_Watch");
+  popup._fCancel = button(world, p, "Cancel", -200, 300, 340, 130, "Popup_Btn_Later", kQuietButton);
+  p.setActive(false);
+}
+
+void buildCoupon(engine::World& world, engine::Object& root, Popup& popup) {
+  engine::Object& p = panel(world, root, "CouponPanel", 900, 720);
+  popup.couponPanel = p;
+  label(world, p, "Title", 0, -260, 820, 110, 60, "Popup_Coupon").bold = true;
+  label(world, p, "Hint", 0, -140, 800, 80, 38, "Coupon_Hint");
+  engine::Object& field = box(world, p, "CouponInput", 0, 0, 760, 120);
+  field.addComponent<engine::Image>().color = engine::Color::white();
+  popup.couponInput = field.addComponent<engine::InputField>();
+  popup.couponInput->characterLimit = 20;
+  engine::Text& typed = text(world, field, "Text", 0, 0, 720, 110, 48);
+  typed.color = engine::Color::black();
+  popup.couponInput->onValueChanged.addListener([shown = engine::Ref<engine::Text>(typed)](const std::string& value) {
+    if (shown) shown->text = value;
+  });
+  popup.couponConfirm = button(world, p, "Confirm", 200, 240, 340, 130, "Popup_Btn_Confirm");
+  popup.couponCancel = button(world, p, "Cancel", -200, 240, 340, 130, "Popup_Btn_Cancel", kQuietButton);
+  p.setActive(false);
+}
+
+}  // namespace
+
+Popup& buildPopupLayer(engine::World& world, engine::Object& canvas) {
+  engine::Object& root = world.createObject("Popup", &canvas);
+  auto& rect = root.addComponent<engine::RectTransform>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {0, 0};
+  Popup& popup = root.addComponent<Popup>();
+
+  // The dimming background covers the whole canvas; releases on it are not swipes.
+  engine::Object& background = world.createObject("Background", &root);
+  auto& full = background.addComponent<engine::RectTransform>();
+  full.anchorMin = {0, 0};
+  full.anchorMax = {1, 1};
+  full.sizeDelta = {0, 0};
+  background.addComponent<engine::Image>().color = {0, 0, 0, 0.62f};
+  background.addComponent<TouchSaver>();
+  popup.background = background;
+  background.setActive(false);
+
+  buildNotice(world, root, popup);
+  buildSetting(world, root, popup);
+  buildWaiting(world, root, popup);
+  buildFeaver(world, root, popup);
+  buildCoupon(world, root, popup);
+  return popup;
+}
+
+}  // namespace game

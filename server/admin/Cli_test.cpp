@@ -1,0 +1,106 @@
+// The operator's commands, run against a temporary SQLite file.
+#include "server/admin/Cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "server/core/Crypto.h"
+#include "server/functions/LeaderboardService.h"
+#include "server/store/Store.h"
+#include "server/testing/TestBackend.h"
+
+namespace dtserver {
+namespace {
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    ASSERT_TRUE(db.create("sqlite", whyNot));
+  }
+
+  int run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    Cli cli(out, err, [] {}, [this](const char* name) { return name == std::string("DANCETILES_DB") ? db.url() : ""; });
+    return cli.run(args);
+  }
+
+  testing::TestDatabase db;
+  std::ostringstream out, err;
+};
+
+TEST_F(CliTest, VersionSetRefusesWhatTheClientCannotRead) {
+  EXPECT_EQ(run({"version", "show"}), 0);
+  EXPECT_EQ(out.str(), "1.0.0-release.4+20 /-/ false\n");
+  EXPECT_EQ(run({"version", "set", "1.0.0-release.4+21", "--force"}), 0);
+  EXPECT_EQ(out.str(), "1.0.0-release.4+21 /-/ true\n");
+  for (const char* bad : {"1.0.1", "1.0.0-release.4+21 /-/ false", "latest"}) {
+    EXPECT_EQ(run({"version", "set", bad}), 2) << bad;
+    EXPECT_NE(err.str().find("cannot read"), std::string::npos);
+  }
+  EXPECT_EQ(run({"version", "set", "1.0.0-release.5+22"}), 0);
+  EXPECT_EQ(out.str(), "1.0.0-release.5+22 /-/ false\n");
+}
+
+TEST_F(CliTest, CouponCreateShowDisableAndBatch) {
+  EXPECT_EQ(run({"coupon", "create", "--code", "WELCOME", "--celeb", "100", "--ban", "2", "--max", "50",
+                 "--starts", "2026-12-01", "--expires", "2026-12-31"}),
+            0)
+      << err.str();
+  EXPECT_EQ(run({"coupon", "create", "--code", "WELCOME"}), 1);
+  EXPECT_EQ(run({"coupon", "show", "WELCOME"}), 0);
+  EXPECT_EQ(out.str(),
+            "WELCOME\tshared\tCeleb=100 Change=0 Refresh=0 Ban=2\tstarts=2026-12-01T00:00:00.000Z "
+            "expires=2027-01-01T00:00:00.000Z max=50\tconfirmed=0 reserved=0\n");
+  EXPECT_EQ(run({"coupon", "disable", "WELCOME"}), 0);
+  EXPECT_EQ(run({"coupon", "show", "WELCOME"}), 0);
+  EXPECT_NE(out.str().find("shared disabled"), std::string::npos);
+  EXPECT_EQ(run({"coupon", "show", "NOPE"}), 1);
+  EXPECT_EQ(run({"coupon", "create", "--code", "X", "--starts", "soon"}), 2);
+  EXPECT_EQ(run({"coupon", "create", "--code", "X", "--max", "-3"}), 2);
+
+  const std::string csv = db.folder() + "/codes.csv";
+  EXPECT_EQ(run({"coupon", "batch", "--count", "5", "--prefix", "GIFT-", "--celeb", "10", "--out", csv}), 0) << err.str();
+  std::ifstream in(csv);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "code");
+  int codes = 0;
+  while (std::getline(in, line)) {
+    EXPECT_EQ(line.rfind("GIFT-", 0), 0u);
+    EXPECT_EQ(line.size(), 15u);
+    ++codes;
+  }
+  EXPECT_EQ(codes, 5);
+  EXPECT_EQ(run({"coupon", "list"}), 0);
+  const std::string listed = out.str();
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 6);
+}
+
+TEST_F(CliTest, LeaderboardShowAndHelp) {
+  EXPECT_EQ(run({"leaderboard", "show", "TotalDancePoint"}), 0);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(run({"leaderboard", "show", "Weekly"}), 2);
+  EXPECT_EQ(run({"serve", "--help"}), 0);
+  EXPECT_NE(out.str().find("DANCETILES_LISTEN"), std::string::npos);
+  EXPECT_NE(out.str().find("DANCETILES_DB"), std::string::npos);
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(run({"coupon", "--help"}), 0);
+  EXPECT_NE(out.str().find("--expires DATE"), std::string::npos);
+  EXPECT_EQ(run({"frobnicate"}), 2);
+  EXPECT_EQ(run({"serve", "--listen", "nowhere"}), 2);
+}
+
+TEST_F(CliTest, ServeStartsOnTheGivenDatabaseAndStops) {
+  EXPECT_EQ(run({"serve", "--listen", "127.0.0.1:0"}), 0) << err.str();
+  EXPECT_NE(out.str().find("dancetiles-server listening on 127.0.0.1:"), std::string::npos);
+  EXPECT_NE(out.str().find("dancetiles-server stopped"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(db.url().substr(7)));
+}
+
+}  // namespace
+}  // namespace dtserver

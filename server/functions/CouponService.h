@@ -1,0 +1,70 @@
+// Coupons: campaigns of one shared code (redeemable once per player, up to a number of players)
+// or batches of single-use codes. Redemption is two steps, each one transaction: issue reserves a
+// slot for the player, confirm spends it and hands out the rewards.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/core/Clock.h"
+#include "server/store/Store.h"
+
+namespace dtserver {
+
+struct Rewards {
+  int64_t celeb = 0;
+  int64_t change = 0;
+  int64_t refresh = 0;
+  int64_t ban = 0;
+};
+
+struct CouponAnswer {
+  std::string code;  // one of the "COUPON_…" result codes
+  std::optional<Rewards> rewards;
+};
+
+struct CampaignSpec {
+  Rewards rewards;
+  std::optional<int64_t> startsMs;
+  std::optional<int64_t> expiresMs;  // first instant at which the code no longer works
+  int64_t maxUses = 0;               // players per code; 0 means no limit
+};
+
+struct CouponInfo {
+  std::string code;
+  std::string campaign;
+  std::string kind;  // "shared" or "batch"
+  std::string label;
+  CampaignSpec spec;
+  bool disabled = false;
+  int64_t confirmed = 0;
+  int64_t liveReservations = 0;
+};
+
+class CouponService {
+ public:
+  CouponService(Store& store, NowFn now, int64_t reservationTtlMs)
+      : mStore(store), mNow(std::move(now)), mTtlMs(reservationTtlMs) {}
+
+  Result<CouponAnswer> issue(const std::string& couponCode, const std::string& userCode);
+  Result<CouponAnswer> confirm(const std::string& couponCode, const std::string& userCode);
+
+  // Operator side.
+  Status createShared(const std::string& code, const CampaignSpec& spec);
+  Result<std::vector<std::string>> createBatch(const std::string& prefix, int count, const CampaignSpec& spec);
+  Result<std::vector<CouponInfo>> list();
+  Result<CouponInfo> show(const std::string& code);
+  Status disable(const std::string& code);
+
+  static Status checkCouponCode(const std::string& code);
+
+ private:
+  Result<CouponInfo> infoIn(Tx& tx, const std::string& code);
+  Store& mStore;
+  NowFn mNow;
+  int64_t mTtlMs;
+};
+
+}  // namespace dtserver

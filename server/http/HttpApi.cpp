@@ -1,0 +1,308 @@
+#include "server/http/HttpApi.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "server/core/ServerLog.h"
+#include "server/http/Server.h"
+#include "server/tree/JsonTree.h"
+
+namespace dtserver {
+namespace {
+
+using nlohmann::json;
+using httplib::Request;
+using httplib::Response;
+
+int httpStatusOf(Code code) {
+  switch (code) {
+    case Code::Ok: return 200;
+    case Code::BadRequest: return 400;
+    case Code::Unauthorized: return 401;
+    case Code::Forbidden: return 403;
+    case Code::NotFound: return 404;
+    case Code::TooManyRequests: return 429;
+    case Code::Conflict:
+    case Code::Unavailable: return 503;
+    case Code::Internal: return 500;
+  }
+  return 500;
+}
+
+void sendJson(Response& res, const json& body) {
+  res.status = 200;
+  res.set_content(dumpJson(body), "application/json");
+}
+
+void sendText(Response& res, std::string text) {
+  res.status = 200;
+  res.set_content(std::move(text), "text/plain; charset=utf-8");
+}
+
+Result<json> jsonBody(const Request& req) { return parseJsonValue(req.body); }
+
+// The tree path of a request target "/db/<path>?…", taken before any decoding so that an
+// encoded '/' inside a key stays a forbidden character instead of splitting the key.
+Result<TreePath> treePathOf(const Request& req) {
+  std::string_view target = req.target;
+  target = target.substr(0, target.find('?'));
+  if (target.size() < 3 || target.substr(0, 3) != "/db") return badRequest("not a tree path");
+  target.remove_prefix(3);
+  if (!target.empty() && target[0] != '/') return Status::error(Code::NotFound, "no such function");
+  return parseTreePath(target);
+}
+
+json rewardsJson(const Rewards& r) {
+  return json{{"Celeb", r.celeb}, {"Change", r.change}, {"Refresh", r.refresh}, {"Ban", r.ban}};
+}
+
+}  // namespace
+
+HttpApi::HttpApi(Store& store, const ServerConfig& config)
+    : mStore(store),
+      mNow(config.now),
+      mAccounts(store, config.now, config.limits),
+      mTree(store),
+      mCoupons(store, config.now, config.reservationTtlMs),
+      mBoards(store, config.now),
+      mVersions(store) {}
+
+void HttpApi::writeFailure(const Status& st, Response& res) {
+  res.status = httpStatusOf(st.code());
+  if (st.code() == Code::Unauthorized) res.set_header("WWW-Authenticate", "Bearer");
+  if (st.code() == Code::TooManyRequests) res.set_header("Retry-After", "60");
+  if (res.status == 503) {
+    res.set_header("Retry-After", "1");
+    mMetrics.databaseError();
+  }
+  if (res.status >= 500) logError("request failed: " + st.message());
+  res.set_content(dumpJson(json{{"error", st.message()}}), "application/json");
+}
+
+std::function<void(const Request&, Response&)> HttpApi::route(Fn fn, Body body) {
+  return [this, fn, body = std::move(body)](const Request& req, Response& res) {
+    const auto start = std::chrono::steady_clock::now();
+    Status st;
+    try {
+      st = body(req, res);
+    } catch (const std::exception& e) {
+      st = internalError(std::string("unexpected failure: ") + e.what());
+    }
+    if (!st) writeFailure(st, res);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    mMetrics.record(fn, res.status, seconds);
+  };
+}
+
+Result<std::string> HttpApi::caller(const Request& req) {
+  return mAccounts.authenticate(req.get_header_value("Authorization"));
+}
+
+void HttpApi::install(httplib::Server& http) {
+  using namespace std::placeholders;
+  auto bind = [this](Status (HttpApi::*m)(const Request&, Response&)) {
+    return [this, m](const Request& q, Response& r) { return (this->*m)(q, r); };
+  };
+  http.Get("/latestVersion", route(Fn::LatestVersion, bind(&HttpApi::latestVersion)));
+  http.Get("/date", route(Fn::Date, bind(&HttpApi::date)));
+  http.Get("/healthz", route(Fn::Healthz, bind(&HttpApi::healthz)));
+  http.Get("/metrics", route(Fn::Metrics, [this](const Request&, Response& res) {
+             res.status = 200;
+             res.set_content(mMetrics.prometheusText() + mStore.metricsText(), "text/plain; version=0.0.4");
+             return Status::ok();
+           }));
+  http.Post("/auth/device", route(Fn::AuthDevice, bind(&HttpApi::authDevice)));
+  http.Get("/generateUniqueCode", route(Fn::GenerateUniqueCode, bind(&HttpApi::generateUniqueCode)));
+  http.Get("/issueCoupon", route(Fn::IssueCoupon, [this](const Request& q, Response& r) { return coupon(q, r, false); }));
+  http.Get("/confirmCoupon",
+           route(Fn::ConfirmCoupon, [this](const Request& q, Response& r) { return coupon(q, r, true); }));
+  // [\s\S] and not '.': a decoded path may hold a line break, which must reach the key check.
+  const char* kTree = R"(/db([\s\S]*))";
+  http.Get(kTree, route(Fn::DbGet, [this](const Request& q, Response& r) { return tree(q, r, Fn::DbGet); }));
+  http.Put(kTree, route(Fn::DbPut, [this](const Request& q, Response& r) { return tree(q, r, Fn::DbPut); }));
+  http.Patch(kTree, route(Fn::DbPatch, [this](const Request& q, Response& r) { return tree(q, r, Fn::DbPatch); }));
+  http.Delete(kTree, route(Fn::DbDelete, [this](const Request& q, Response& r) { return tree(q, r, Fn::DbDelete); }));
+  const char* kBoard = R"(/leaderboard/([^/]+))";
+  http.Post(kBoard, route(Fn::LeaderboardPost, bind(&HttpApi::postScore)));
+  http.Get(kBoard, route(Fn::LeaderboardGet, bind(&HttpApi::board)));
+  http.Put("/profile", route(Fn::Profile, bind(&HttpApi::putProfile)));
+  http.Get("/profile", route(Fn::Profile, bind(&HttpApi::getProfile)));
+
+  // Answers httplib gives on its own (unknown path 404, body too large 413, bad request line
+  // 400) also carry a JSON error.
+  http.set_error_handler([this](const Request&, Response& res) {
+    if (!res.body.empty()) return;
+    std::string message = res.status == 404   ? "no such function"
+                          : res.status == 413 ? "the request body is too large"
+                                              : "the request was refused";
+    res.set_content(dumpJson(json{{"error", message}}), "application/json");
+    mMetrics.record(Fn::Other, res.status, 0);
+  });
+}
+
+Status HttpApi::latestVersion(const Request&, Response& res) {
+  auto v = mVersions.latest();
+  if (!v) return v.status();
+  sendText(res, VersionService::answerText(*v));
+  return Status::ok();
+}
+
+Status HttpApi::date(const Request&, Response& res) {
+  sendText(res, formatIsoUtc(mNow()));
+  return Status::ok();
+}
+
+Status HttpApi::healthz(const Request&, Response& res) {
+  Status st = mStore.read([](Tx& tx) -> Status {
+    auto r = tx.query("SELECT 1");
+    return r ? Status::ok() : r.status();
+  });
+  if (!st) return unavailable("the database does not answer: " + st.message());
+  sendText(res, "ok");
+  return Status::ok();
+}
+
+Status HttpApi::authDevice(const Request& req, Response& res) {
+  auto body = jsonBody(req);
+  if (!body) return body.status();
+  if (!body->is_object() || !body->contains("deviceName") || !(*body)["deviceName"].is_string())
+    return badRequest("the body must be {\"deviceName\": \"…\"}");
+  auto account = mAccounts.createDevice((*body)["deviceName"].get<std::string>(), req.remote_addr);
+  if (!account) return account.status();
+  logInfo("new device account " + account->account);
+  sendJson(res, json{{"account", account->account}, {"secret", account->secret}});
+  return Status::ok();
+}
+
+Status HttpApi::generateUniqueCode(const Request& req, Response& res) {
+  auto who = caller(req);
+  if (!who) return who.status();
+  auto code = mAccounts.generateUserCode(*who);
+  if (!code) return code.status();
+  sendText(res, *code);
+  return Status::ok();
+}
+
+Status HttpApi::coupon(const Request& req, Response& res, bool confirming) {
+  auto who = caller(req);
+  if (!who) return who.status();
+  if (!req.has_param("couponCode") || !req.has_param("userCode"))
+    return badRequest("couponCode and userCode are needed");
+  const std::string couponCode = req.get_param_value("couponCode");
+  const std::string userCode = req.get_param_value("userCode");
+  if (auto own = mAccounts.checkOwnsCode(*who, userCode); !own) return own;
+  if (!confirming)
+    if (auto limit = mAccounts.countCouponAttempt(*who); !limit) return limit;
+  // A code nobody could have created is simply a wrong code to the player.
+  if (!CouponService::checkCouponCode(couponCode)) {
+    sendJson(res, json{{"code", "COUPON_WRONG_CODE"}});
+    return Status::ok();
+  }
+  auto answer = confirming ? mCoupons.confirm(couponCode, userCode) : mCoupons.issue(couponCode, userCode);
+  if (!answer) return answer.status();
+  json out{{"code", answer->code}};
+  if (answer->rewards) out["rewards"] = rewardsJson(*answer->rewards);
+  sendJson(res, out);
+  return Status::ok();
+}
+
+Status HttpApi::tree(const Request& req, Response& res, Fn op) {
+  auto who = caller(req);
+  if (!who) return who.status();
+  auto path = treePathOf(req);
+  if (!path) return path.status();
+  switch (op) {
+    case Fn::DbGet: {
+      auto v = mTree.get(*who, *path);
+      if (!v) return v.status();
+      sendJson(res, *v);
+      return Status::ok();
+    }
+    case Fn::DbPut: {
+      auto body = jsonBody(req);
+      if (!body) return body.status();
+      auto v = mTree.set(*who, *path, std::move(body.value()));
+      if (!v) return v.status();
+      sendJson(res, *v);
+      return Status::ok();
+    }
+    case Fn::DbPatch: {
+      auto body = jsonBody(req);
+      if (!body) return body.status();
+      auto v = mTree.update(*who, *path, *body);
+      if (!v) return v.status();
+      sendJson(res, *v);
+      return Status::ok();
+    }
+    case Fn::DbDelete: {
+      if (auto st = mTree.remove(*who, *path); !st) return st;
+      sendJson(res, nullptr);
+      return Status::ok();
+    }
+    default: return internalError("not a tree operation");
+  }
+}
+
+Status HttpApi::postScore(const Request& req, Response& res) {
+  auto who = caller(req);
+  if (!who) return who.status();
+  const std::string category = req.matches[1];
+  if (!LeaderboardService::isCategory(category)) return badRequest("unknown leaderboard category");
+  auto body = jsonBody(req);
+  if (!body) return body.status();
+  if (!body->is_object() || !body->contains("value")) return badRequest("the body must be {\"value\": N}");
+  const json& v = (*body)["value"];
+  if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX)) ||
+      v.get<int64_t>() < 0)
+    return badRequest("value must be an integer from 0 to 2^63-1");
+  if (auto st = mBoards.post(*who, category, v.get<int64_t>()); !st) return st;
+  sendJson(res, json{{"ok", true}});
+  return Status::ok();
+}
+
+Status HttpApi::board(const Request& req, Response& res) {
+  auto who = caller(req);
+  if (!who) return who.status();
+  const std::string category = req.matches[1];
+  std::string window = req.has_param("window") ? req.get_param_value("window") : "all";
+  if (window != "day" && window != "all") return badRequest("window must be day or all");
+  int limit = 10;
+  if (req.has_param("limit")) {
+    const std::string text = req.get_param_value("limit");
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+      return badRequest("limit must be between 1 and 100");
+    limit = std::stoi(text);
+  }
+  auto page = mBoards.top(*who, category, window == "day" ? BoardWindow::Day : BoardWindow::All, limit);
+  if (!page) return page.status();
+  json entries = json::array();
+  for (const BoardEntry& e : page->entries)
+    entries.push_back(json{{"rank", e.rank}, {"displayName", e.displayName}, {"value", e.value}});
+  json me = page->me ? json{{"rank", page->me->rank}, {"value", page->me->value}} : json(nullptr);
+  sendJson(res, json{{"entries", entries}, {"me", me}});
+  return Status::ok();
+}
+
+Status HttpApi::putProfile(const Request& req, Response& res) {
+  auto who = caller(req);
+  if (!who) return who.status();
+  auto body = jsonBody(req);
+  if (!body) return body.status();
+  if (!body->is_object() || !body->contains("displayName") || !(*body)["displayName"].is_string())
+    return badRequest("the body must be {\"displayName\": \"…\"}");
+  if (auto st = mAccounts.setDisplayName(*who, (*body)["displayName"].get<std::string>()); !st) return st;
+  return getProfile(req, res);
+}
+
+Status HttpApi::getProfile(const Request& req, Response& res) {
+  auto who = caller(req);
+  if (!who) return who.status();
+  auto name = mAccounts.displayName(*who);
+  if (!name) return name.status();
+  sendJson(res, json{{"displayName", *name ? json(**name) : json(nullptr)}});
+  return Status::ok();
+}
+
+}  // namespace dtserver

@@ -1,0 +1,73 @@
+#include "server/http/Server.h"
+
+#include <httplib.h>
+
+#include "server/core/ServerLog.h"
+#include "server/http/HttpApi.h"
+#include "server/store/Store.h"
+
+namespace dtserver {
+
+Server::Server(ServerConfig config) : mConfig(std::move(config)) {
+  if (!mConfig.now) mConfig.now = systemNowMs;
+}
+
+Server::~Server() { stop(); }
+
+Status Server::start() {
+  StoreConfig sc;
+  sc.url = mConfig.db;
+  sc.busyTimeoutMs = mConfig.busyTimeoutMs;
+  sc.poolSize = mConfig.pgPoolSize;
+  auto store = openStore(sc);
+  if (!store) return store.status();
+  mStore = std::move(store.value());
+
+  if (!mConfig.tlsCert.empty() || !mConfig.tlsKey.empty()) {
+    if (mConfig.tlsCert.empty() || mConfig.tlsKey.empty()) return badRequest("HTTPS needs both --tls-cert and --tls-key");
+    auto tls = std::make_unique<httplib::SSLServer>(mConfig.tlsCert.c_str(), mConfig.tlsKey.c_str());
+    if (!tls->is_valid()) return badRequest("the TLS certificate or key cannot be loaded");
+    mHttp = std::move(tls);
+  } else {
+    mHttp = std::make_unique<httplib::Server>();
+  }
+  const int threads = mConfig.threads > 0 ? mConfig.threads : 1;
+  mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  // Without these, every answer waits for Nagle's algorithm and connections close after five
+  // requests.
+  mHttp->set_tcp_nodelay(true);
+  mHttp->set_keep_alive_max_count(100000);
+  mHttp->set_keep_alive_timeout(5);
+  mHttp->set_read_timeout(mConfig.ioTimeoutSeconds, 0);
+  mHttp->set_write_timeout(mConfig.ioTimeoutSeconds, 0);
+  mHttp->set_payload_max_length(mConfig.maxBodyBytes);
+
+  mApi = std::make_unique<HttpApi>(*mStore, mConfig);
+  mApi->install(*mHttp);
+
+  if (mConfig.port == 0) {
+    mPort = mHttp->bind_to_any_port(mConfig.host);
+    if (mPort <= 0) return unavailable("cannot listen on " + mConfig.host);
+  } else {
+    if (!mHttp->bind_to_port(mConfig.host, mConfig.port))
+      return unavailable("cannot listen on " + mConfig.host + ":" + std::to_string(mConfig.port));
+    mPort = mConfig.port;
+  }
+  // The socket listens from here on; the accept loop runs on its own thread.
+  mThread = std::thread([this] { mHttp->listen_after_bind(); });
+  // stop() only reaches a loop that runs; wait for it so an early stop cannot be lost.
+  while (!mHttp->is_running()) std::this_thread::yield();
+  logInfo("serving on " + mConfig.host + ":" + std::to_string(mPort) + (mConfig.tlsCert.empty() ? "" : " (HTTPS)") +
+          " with the " + mStore->kind() + " store");
+  return Status::ok();
+}
+
+void Server::stop() {
+  if (mHttp) mHttp->stop();
+  if (mThread.joinable()) mThread.join();
+  mHttp.reset();
+  mApi.reset();
+  mStore.reset();
+}
+
+}  // namespace dtserver

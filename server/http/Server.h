@@ -1,0 +1,64 @@
+// The game's backend as an embeddable object: opens its store, serves the HTTP(S) interface on
+// a listening address and stops on request. The command-line program and the desktop game (which
+// runs it in-process on 127.0.0.1 with a SQLite file) both use this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/core/Clock.h"
+#include "server/core/SvStatus.h"
+#include "server/functions/AccountService.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace dtserver {
+
+class Store;
+class HttpApi;
+
+struct ServerConfig {
+  std::string host = "127.0.0.1";
+  int port = 8080;  // 0 picks a free port; port() tells which
+  std::string db = "sqlite:data/dancetiles.sqlite";
+  std::string tlsCert;  // both set: HTTPS
+  std::string tlsKey;
+  int threads = 128;  // one per open connection; more connections wait for a free thread
+  int pgPoolSize = 32;
+  int busyTimeoutMs = 5000;
+  RateLimits limits;
+  int64_t reservationTtlMs = 10 * 60 * 1000;
+  size_t maxBodyBytes = 64 * 1024;
+  int ioTimeoutSeconds = 10;  // a client that sends or reads slower than this is dropped
+  NowFn now;                  // the server's clock; the system clock when empty
+};
+
+class Server {
+ public:
+  explicit Server(ServerConfig config);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the store and starts listening; returns once connections are accepted.
+  Status start();
+  // Stops listening, lets the running requests finish and closes the store. Safe to call twice.
+  void stop();
+
+  int port() const { return mPort; }
+  Store* store() { return mStore.get(); }
+
+ private:
+  ServerConfig mConfig;
+  std::unique_ptr<Store> mStore;
+  std::unique_ptr<HttpApi> mApi;
+  std::unique_ptr<httplib::Server> mHttp;
+  std::thread mThread;
+  int mPort = 0;
+};
+
+}  // namespace dtserver

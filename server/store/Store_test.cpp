@@ -1,0 +1,123 @@
+// The stores underneath every function: group commit, failure isolation, and the database being
+// locked or dropping its connections.
+#include "server/store/Store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+#include "server/store/SqliteStore.h"
+#include "server/testing/BackendTest.h"
+
+namespace dtserver::testing {
+namespace {
+
+class Stores : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    if (!db.create(GetParam(), whyNot)) GTEST_SKIP() << whyNot;
+    StoreConfig sc;
+    sc.url = db.url();
+    sc.poolSize = 4;
+    auto opened = openStore(sc);
+    ASSERT_TRUE(opened.isOk()) << opened.status().message();
+    store = std::move(opened.value());
+  }
+
+  int64_t count(const std::string& prefix) {
+    int64_t n = -1;
+    EXPECT_TRUE(store->read([&](Tx& tx) -> Status {
+                       auto r = tx.query("SELECT COUNT(*) FROM meta WHERE key LIKE $1", {P(prefix + "%")});
+                       if (!r) return r.status();
+                       n = cellInt((*r)[0][0]);
+                       return Status::ok();
+                     })
+                    .isOk());
+    return n;
+  }
+
+  TestDatabase db;
+  std::unique_ptr<Store> store;
+};
+
+// Concurrent writes share commits; a write that fails rolls back its own rows only.
+TEST_P(Stores, AFailingWriteAmongConcurrentOnesRollsBackAlone) {
+  constexpr int kThreads = 16, kEach = 25;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const bool bad = (i % 5) == 4;
+        Status st = store->write([&](Tx& tx) -> Status {
+          std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+          auto r = tx.query("INSERT INTO meta (key, value) VALUES ($1, $2)", {P((bad ? "bad-" : "good-") + key), P("v")});
+          if (!r) return r.status();
+          return bad ? badRequest("refused after writing") : Status::ok();
+        });
+        if (!st) ++failed;
+        EXPECT_EQ(st.isOk(), !bad);
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed.load(), kThreads * kEach / 5);
+  EXPECT_EQ(count("good-"), kThreads * kEach * 4 / 5);
+  EXPECT_EQ(count("bad-"), 0);
+}
+
+TEST_P(Stores, AnExceptionInsideAWriteFailsThatWriteOnly) {
+  Status st = store->write([](Tx& tx) -> Status {
+    (void)tx.query("INSERT INTO meta (key, value) VALUES ('thrown', 'x')");
+    throw std::runtime_error("boom");
+  });
+  EXPECT_EQ(st.code(), Code::Internal);
+  EXPECT_EQ(count("thrown"), 0);
+  EXPECT_TRUE(store->write([](Tx& tx) -> Status {
+                     auto r = tx.query("INSERT INTO meta (key, value) VALUES ('after', 'x')");
+                     return r ? Status::ok() : r.status();
+                   })
+                  .isOk());
+  EXPECT_EQ(count("after"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Stores, ::testing::Values(std::string("sqlite"), std::string("postgresql")),
+                         backendName);
+
+class Outages : public BackendTest {
+ protected:
+  void configure(ServerConfig& c) override { c.busyTimeoutMs = 50; }
+};
+
+// Another process holding the write lock makes writes answer 503; they work again once it lets go.
+TEST_P(Outages, ALockedOrDroppedDatabaseAnswers503AndRecovers) {
+  Player p = newPlayer(*http);
+  std::string code = newUserCode(*http, p);
+  const std::string node = "/db/PlayData/" + code;
+  if (!backend.database().isPostgres()) {
+    sqlite3* other = nullptr;
+    const std::string file = backend.database().url().substr(7);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto refused = http->Put(node.c_str(), p.headers(), R"({"celebrity":1})", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+    EXPECT_NE(getText(*http, "/metrics").find("dancetiles_database_errors_total 1"), std::string::npos);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  } else {
+    EXPECT_GT(backend.database().dropConnections(), 0);
+  }
+  auto ok = http->Put(node.c_str(), p.headers(), R"({"celebrity":2})", "application/json");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 200) << ok->body;
+  EXPECT_EQ(getJson(node, p), nlohmann::json::parse(R"({"celebrity":2})"));
+}
+
+DT_INSTANTIATE_BACKENDS(Outages);
+
+}  // namespace
+}  // namespace dtserver::testing

@@ -1,0 +1,230 @@
+// The board scene with its popups: the back-key chain, the exit question and its failed save,
+// the settings panel, the stage hidden behind full-screen panels, the time-sync notice and the
+// localised top bar.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "engine/core/Log.h"
+#include "game/audio/EffectPlayer.h"
+#include "game/board/ScoreManager.h"
+#include "game/services/FireBaseHelper.h"
+#include "game/services/GlobalTimeServerManager.h"
+#include "game/ui/Popup.h"
+#include "game/ui/TouchBlock.h"
+#include "game/ui/TouchSaver.h"
+#include "support/BoardSceneFixture.h"
+
+namespace {
+
+using engine::Key;
+using game::GameStates;
+using game::Popup;
+
+// Holds every cloud write until the test answers it.
+class HeldDatabase : public game::CloudDatabase {
+ public:
+  std::deque<std::shared_ptr<engine::Task<void>>> writes;
+  std::shared_ptr<engine::Task<std::string>> getValue(const std::string&) override {
+    auto t = engine::makeTask<std::string>();
+    t->setResult("null");
+    return t;
+  }
+  std::shared_ptr<engine::Task<void>> setRawJsonValue(const std::string&, const std::string&) override {
+    writes.push_back(engine::makeTask<void>());
+    return writes.back();
+  }
+  std::shared_ptr<engine::Task<void>> updateChildren(const std::string&, const std::map<std::string, std::string>&) override {
+    return engine::makeTask<void>();
+  }
+  std::shared_ptr<engine::Task<void>> removeValue(const std::string&) override { return engine::makeTask<void>(); }
+};
+
+class ShellSceneTest : public test::BoardSceneFixture {
+ protected:
+  void start(game::DeviceLanguage language = game::DeviceLanguage::English) {
+    game::MetropolisOptions options;
+    options.edtorLanguage = language;
+    startScene(options);
+    frames(2);
+    ASSERT_EQ(board().gameState, GameStates::waitingForInput);
+  }
+  Popup& popup() { return *Popup::instance; }
+  bool noticeShows(const std::string& title) {
+    return popup().noticePopup->activeSelf() && popup().background->activeSelf() && popup()._nTitle->text == title;
+  }
+  // Presses and releases the back key over two frames.
+  void backKey() {
+    input().queueKey(Key::Escape, true);
+    frames(1);
+    input().queueKey(Key::Escape, false);
+    frames(1);
+  }
+  // Everything the board can move to the left; a move there is always possible.
+  void tapLeftOnAMovableBoard() {
+    setBoard({0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    tapKey(Key::LeftArrow);
+  }
+};
+
+TEST_F(ShellSceneTest, BackKeyOnTheBareBoardAsksToLeaveAndFreezesTheBoard) {
+  start();
+  backKey();
+  ASSERT_TRUE(noticeShows("Leave the game"));
+  EXPECT_EQ(popup()._nComment->text, "Save your progress and leave the game?");
+  EXPECT_TRUE(board().isExit);
+  const int moves = board().move;
+  tapLeftOnAMovableBoard();
+  frames(3);
+  EXPECT_EQ(board().move, moves) << "the board waits for the answer";
+  backKey();  // the back key answers "no"
+  EXPECT_FALSE(board().isExit);
+  EXPECT_EQ(popup().GetPopupCount(), 0);
+  EXPECT_FALSE(popup().background->activeSelf());
+  tapLeftOnAMovableBoard();
+  settle();
+  EXPECT_EQ(board().move, moves + 1);
+}
+
+TEST_F(ShellSceneTest, LeavingSavesAndQuitsWhenTheSaveSucceeds) {
+  start();
+  backKey();
+  popup()._nConfirm->press();
+  EXPECT_TRUE(engine().platform().quitRequested());
+  EXPECT_TRUE(popup().waitingPopup->activeSelf());
+}
+
+TEST_F(ShellSceneTest, FailedOnlineSaveOffersToQuitAnywayOrStay) {
+  game::UserData cloud;
+  cloud.makeChecksum();
+  game::SplashScene::playData = cloud;
+  game::SplashScene::userCode = "AB12CD34EF";
+  start();
+  auto database = std::make_shared<HeldDatabase>();
+  game::FireBaseHelper::instance()->setDatabase(database);
+
+  backKey();
+  popup()._nConfirm->press();
+  ASSERT_TRUE(popup().waitingPopup->activeSelf());
+  ASSERT_EQ(database->writes.size(), 1u);
+  database->writes.front()->setError("network is unreachable");
+  frames(2);
+  EXPECT_FALSE(engine().platform().quitRequested());
+  EXPECT_FALSE(popup().waitingPopup->activeSelf());
+  ASSERT_TRUE(noticeShows("Connection failed"));
+  EXPECT_NE(popup()._nComment->text.find("safe on this device"), std::string::npos);
+  EXPECT_TRUE(popup()._nCancel->object().activeSelf());
+  EXPECT_EQ(popup()._nCancel->object().getComponentInChildren<engine::Text>()->text, "Keep playing");
+
+  popup()._nCancel->press();  // stay
+  EXPECT_FALSE(board().isExit);
+  EXPECT_EQ(popup().GetPopupCount(), 0);
+  const int moves = board().move;
+  tapLeftOnAMovableBoard();
+  settle();
+  EXPECT_EQ(board().move, moves + 1) << "the board plays on";
+
+  backKey();
+  popup()._nConfirm->press();
+  database->writes.back()->setError("network is unreachable");
+  frames(2);
+  ASSERT_TRUE(noticeShows("Connection failed"));
+  EXPECT_EQ(popup()._nConfirm->object().getComponentInChildren<engine::Text>()->text, "Quit anyway");
+  popup()._nConfirm->press();
+  EXPECT_TRUE(engine().platform().quitRequested());
+}
+
+TEST_F(ShellSceneTest, BackKeyCancelsTheTopPopupBeforeAskingToLeave) {
+  start();
+  board().settingButton->press();
+  ASSERT_TRUE(popup().settingPopup->activeSelf());
+  backKey();
+  EXPECT_EQ(popup().GetPopupCount(), 0);
+  EXPECT_FALSE(board().isExit);
+  // A waiting popup ignores the back key, and the exit question is not asked over it.
+  popup().ShowWaitingPopup();
+  backKey();
+  EXPECT_EQ(popup().GetPopupCount(), 1);
+  EXPECT_FALSE(board().isExit);
+}
+
+TEST_F(ShellSceneTest, SoundSwitchMutesTheEffects) {
+  start();
+  ASSERT_TRUE(game::EffectPlayer::instance);
+  board().settingButton->press();
+  popup()._sSoundMute->press();
+  EXPECT_FALSE(popup()._sSoundMuteToggle->isOn());
+  EXPECT_TRUE(game::EffectPlayer::instance->Mute());
+  popup()._sSoundMute->press();
+  EXPECT_FALSE(game::EffectPlayer::instance->Mute());
+}
+
+TEST_F(ShellSceneTest, FullScreenPanelsHideTheStageOnceUntilTheLastCloses) {
+  start();
+  game::TouchBlock::showRefCount = 0;
+  engine::Object& shop = engine().world().createObject("ShopPanel");
+  shop.addComponent<game::TouchBlock>();
+  engine::Object& dances = engine().world().createObject("DanceSetPanel");
+  dances.addComponent<game::TouchBlock>();
+  EXPECT_EQ(game::TouchBlock::showRefCount, 2);
+  shop.setActive(false);
+  dances.setActive(false);
+  ASSERT_EQ(game::TouchBlock::showRefCount, 0);
+  frames(10);
+
+  const engine::Quat start = board()._originalCameraAngle;
+  auto& camera = board().mainCamera->transform();
+  shop.setActive(true);
+  EXPECT_TRUE(board().isPause);
+  EXPECT_TRUE(board().lockSlideInput());
+  const engine::Vec3 forward = camera.rotation() * engine::Vec3{0, 0, 1};
+  const engine::Vec3 before = start * engine::Vec3{0, 0, 1};
+  EXPECT_NEAR(forward.y, -before.y, 1e-4f) << "the camera looks away from the board";
+  dances.setActive(true);
+  shop.setActive(false);
+  EXPECT_TRUE(board().isPause) << "one panel is still open";
+  dances.setActive(false);
+  EXPECT_FALSE(board().isPause);
+  EXPECT_EQ(camera.rotation(), start);
+  EXPECT_TRUE(board().lockSlideInput()) << "the release waits 0.1 s";
+  frames(7);
+  EXPECT_FALSE(board().lockSlideInput());
+}
+
+TEST_F(ShellSceneTest, ReleasesOnTheDimmedBackgroundAreNotSwipes) {
+  start();
+  board().touchSaver = false;
+  popup().background->getComponent<game::TouchSaver>()->OnPointerUp();
+  EXPECT_TRUE(board().touchSaver);
+}
+
+TEST_F(ShellSceneTest, TimeSyncFailureOffersOnlyQuitting) {
+  start();
+  popup().ShowWaitingPopup();
+  game::GlobalTimeServerManager::instance()->IsDone(true);
+  EXPECT_EQ(popup().GetPopupCount(), 0);
+  game::GlobalTimeServerManager::instance()->IsDone(false);
+  ASSERT_TRUE(noticeShows("Connection failed"));
+  EXPECT_EQ(popup()._nComment->text, "Could not reach the server. Please check your internet connection.");
+  EXPECT_FALSE(popup()._nCancel->object().activeSelf());
+  backKey();
+  EXPECT_EQ(popup().GetPopupCount(), 1) << "no cancel: the back key leaves it open";
+  popup()._nConfirm->press();
+  EXPECT_TRUE(engine().platform().quitRequested());
+}
+
+TEST_F(ShellSceneTest, TopBarAndScoreSpeakThePlayersLanguage) {
+  start(game::DeviceLanguage::Korean);
+  EXPECT_EQ(board().dayText->text, "영업 1일차");
+  EXPECT_EQ(board().dayText->font, "Fonts/NanumGothic.ttf");
+  board().tryAgain();
+  EXPECT_EQ(board().dayText->text, "영업 2일차");
+  board().settingButton->press();
+  EXPECT_EQ(popup().settingPopup->getComponentInChildren<engine::Text>()->text, "설정");
+  stopScene();
+  start(game::DeviceLanguage::English);
+  EXPECT_EQ(board().dayText->text, "Day 2");
+  EXPECT_EQ(board().scoreManager()->scoreText->text, "0 earned");
+}
+
+}  // namespace
