@@ -1,8 +1,9 @@
 // The board scene's content as a designer edits it: the settings file "Data/GameSetting.json"
 // (tile colours and scales, the dance controllers, the music and effect clips by resource name)
 // and the catalogue file "Data/ConceptData.json" (dances, stages and remixes with their texts,
-// prices and pictures, and the kind and item icons). The catalogue's English and Korean texts
-// live only there, so the localisation tables can be made from the same file.
+// prices and pictures, and the kind and item icons). Each catalogue entry names the localisation
+// key its text fills and carries that text in English and Korean, the same as the localisation
+// table holds for the key (a test keeps the two in step).
 #pragma once
 
 #include <string>

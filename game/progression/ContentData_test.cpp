@@ -6,11 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/TempFolder_test.h"
 #include "engine/resources/AssetsOverride_test.h"
 #include "engine/resources/Resources.h"
+#include "game/ui/LocalizationManager.h"
 
 namespace game {
 namespace {
@@ -79,6 +81,37 @@ TEST(ContentDataTest, CatalogueTextsCarryTheirKoreanFormAndLocalisationKey) {
       ++i;
     }
   }
+}
+
+// The catalogue's names (and the remixes' descriptions) are the localisation table's texts of
+// their keys, in English and Korean, so the two files never tell a player different names.
+TEST(ContentDataTest, CatalogueNamesAgreeWithTheLocalisationTable) {
+  engine::Engine engine;
+  LocalizationManager* texts = nullptr;
+  {
+    engine::World::BuildScope scope(engine.world());
+    texts = &engine.world().createObject("LocalizationManager").addComponent<LocalizationManager>();
+  }
+  auto text = engine::loadResourceBytes(kConceptDataResource);
+  ASSERT_TRUE(text.isOk()) << text.message();
+  const auto root = nlohmann::json::parse(*text);
+  struct Kind {
+    const char* list;
+    const char* keyField;
+    const char* textField;
+  };
+  int checked = 0;
+  for (const Kind& k : {Kind{"dances", "nameKey", "name"}, Kind{"stages", "nameKey", "name"},
+                        Kind{"remixes", "descriptionKey", "description"}}) {
+    for (const auto& entry : root.at(k.list)) {
+      const std::string key = entry.at(k.keyField).get<std::string>();
+      EXPECT_EQ(entry.at(k.textField).get<std::string>(), texts->GetLocalizedValue(DeviceLanguage::English, key)) << key;
+      EXPECT_EQ(entry.at("ko").at(k.textField).get<std::string>(), texts->GetLocalizedValue(DeviceLanguage::Korean, key))
+          << key;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 6 + 8 + 16);
 }
 
 class ContentFallbackTest : public ::testing::Test {
