@@ -216,10 +216,10 @@ int Cli::version(Options& o) {
 
 int Cli::coupon(Options& o) {
   const std::string sub = o.positional.size() > 1 ? o.positional[1] : "";
-  CampaignSpec spec;
+  CampaignTerms terms;
   for (auto [name, target] :
-       {std::pair<const char*, int64_t*>{"--celeb", &spec.rewards.celeb}, {"--change", &spec.rewards.change},
-        {"--refresh", &spec.rewards.refresh}, {"--ban", &spec.rewards.ban}, {"--max", &spec.maxUses}}) {
+       {std::pair<const char*, int64_t*>{"--celeb", &terms.rewards.celeb}, {"--change", &terms.rewards.change},
+        {"--refresh", &terms.rewards.refresh}, {"--ban", &terms.rewards.ban}, {"--max", &terms.maxUses}}) {
     if (!o.has(name)) continue;
     auto v = parseInt(o.get(name));
     if (!v || *v < 0 || *v > 1000000000) {
@@ -228,8 +228,8 @@ int Cli::coupon(Options& o) {
     }
     *target = *v;
   }
-  for (auto [name, target] : {std::pair<const char*, std::optional<int64_t>*>{"--starts", &spec.startsMs},
-                              {"--expires", &spec.expiresMs}}) {
+  for (auto [name, target] : {std::pair<const char*, std::optional<int64_t>*>{"--starts", &terms.startsMs},
+                              {"--expires", &terms.expiresMs}}) {
     if (!o.has(name)) continue;
     auto d = parseIsoUtc(o.get(name));
     if (!d) {
@@ -255,7 +255,7 @@ int Cli::coupon(Options& o) {
     return 1;
   };
   if (sub == "create") {
-    if (auto st = coupons.createShared(o.get("--code"), spec); !st) return fail(st);
+    if (auto st = coupons.createShared(o.get("--code"), terms); !st) return fail(st);
     mOut << "created coupon " << o.get("--code") << "\n";
     return 0;
   }
@@ -265,7 +265,7 @@ int Cli::coupon(Options& o) {
       mErr << "--count needs a number from 1 to 1000000\n";
       return 2;
     }
-    auto codes = coupons.createBatch(o.get("--prefix"), static_cast<int>(*count), spec);
+    auto codes = coupons.createBatch(o.get("--prefix"), static_cast<int>(*count), terms);
     if (!codes) return fail(codes.status());
     std::ofstream csv(o.get("--out"));
     csv << "code\n";
@@ -294,11 +294,11 @@ int Cli::coupon(Options& o) {
     infos = std::move(all.value());
   }
   for (const CouponInfo& i : infos) {
-    mOut << i.code << "\t" << i.kind << (i.disabled ? " disabled" : "") << "\tCeleb=" << i.spec.rewards.celeb
-         << " Change=" << i.spec.rewards.change << " Refresh=" << i.spec.rewards.refresh
-         << " Ban=" << i.spec.rewards.ban << "\tstarts=" << formatDate(i.spec.startsMs)
-         << " expires=" << formatDate(i.spec.expiresMs)
-         << " max=" << (i.spec.maxUses ? std::to_string(i.spec.maxUses) : "unlimited") << "\tconfirmed=" << i.confirmed
+    mOut << i.code << "\t" << i.kind << (i.disabled ? " disabled" : "") << "\tCeleb=" << i.terms.rewards.celeb
+         << " Change=" << i.terms.rewards.change << " Refresh=" << i.terms.rewards.refresh
+         << " Ban=" << i.terms.rewards.ban << "\tstarts=" << formatDate(i.terms.startsMs)
+         << " expires=" << formatDate(i.terms.expiresMs)
+         << " max=" << (i.terms.maxUses ? std::to_string(i.terms.maxUses) : "unlimited") << "\tconfirmed=" << i.confirmed
          << " reserved=" << i.liveReservations << "\n";
   }
   return 0;
