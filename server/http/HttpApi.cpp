@@ -77,8 +77,13 @@ void HttpApi::writeFailure(const Status& st, Response& res) {
     res.set_header("Retry-After", "1");
     mMetrics.databaseError();
   }
-  if (res.status >= 500) logError("request failed: " + st.message());
-  res.set_content(dumpJson(json{{"error", st.message()}}), "application/json");
+  // The details of a server-side failure (database hosts, SQL) go to the log, not to the client.
+  std::string shown = st.message();
+  if (res.status >= 500) {
+    logError("request failed: " + st.message());
+    shown = res.status == 503 ? "the database is unavailable; try again" : "the server failed";
+  }
+  res.set_content(dumpJson(json{{"error", shown}}), "application/json");
 }
 
 std::function<void(const Request&, Response&)> HttpApi::route(Fn fn, Body body) {
@@ -159,7 +164,7 @@ Status HttpApi::healthz(const Request&, Response& res) {
     auto r = tx.query("SELECT 1");
     return r ? Status::ok() : r.status();
   });
-  if (!st) return unavailable("the database does not answer: " + st.message());
+  if (!st) return unavailable("the health check found no database: " + st.message());
   sendText(res, "ok");
   return Status::ok();
 }
