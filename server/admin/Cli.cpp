@@ -35,6 +35,7 @@ const std::map<std::string, std::string> kHelp = {
     {"serve",
      "dancetiles-server serve [--listen HOST:PORT] [--db URL] [--tls-cert FILE --tls-key FILE]\n"
      "                        [--threads N] [--device-limit N] [--coupon-limit N] [--code-limit N]\n"
+     "                        [--trust-proxy]\n"
      "  --listen        address to listen on (default 127.0.0.1:8080; env DANCETILES_LISTEN);\n"
      "                  port 0 picks a free one, printed on start\n"
      "  --db            sqlite:PATH or postgresql://… (env DANCETILES_DB)\n"
@@ -44,6 +45,8 @@ const std::map<std::string, std::string> kHelp = {
      "  --device-limit  new device accounts per client address and hour (default 100)\n"
      "  --coupon-limit  coupon attempts per account and minute (default 10)\n"
      "  --code-limit    new user codes per account and hour (default 60)\n"
+     "  --trust-proxy   behind a load balancer: take the client address for --device-limit from\n"
+     "                  the last X-Forwarded-For entry (only when the balancer sets it)\n"
      "Stops on SIGINT or SIGTERM.\n"},
     {"version",
      "dancetiles-server version set VERSION [--force] [--db URL]\n"
@@ -63,7 +66,7 @@ const std::map<std::string, std::string> kHelp = {
      "  CATEGORY is DailyDancePoint, TotalDancePoint or TotalBusinessDay\n"},
 };
 
-const std::set<std::string> kFlags = {"--force", "--help", "-h"};
+const std::set<std::string> kFlags = {"--force", "--help", "-h", "--trust-proxy"};
 
 std::optional<int64_t> parseInt(const std::string& s) {
   if (s.empty() || s.size() > 18) return std::nullopt;
@@ -148,6 +151,7 @@ int Cli::serve(Options& o) {
   config.port = static_cast<int>(*port);
   config.tlsCert = o.get("--tls-cert", mEnv("DANCETILES_TLS_CERT"));
   config.tlsKey = o.get("--tls-key", mEnv("DANCETILES_TLS_KEY"));
+  config.trustForwardedFor = o.flags.count("--trust-proxy") > 0;
   for (auto [name, target] : {std::pair<const char*, int*>{"--threads", &config.threads},
                               {"--device-limit", &config.limits.devicesPerHourPerAddress},
                               {"--coupon-limit", &config.limits.couponAttemptsPerMinute},

@@ -236,14 +236,39 @@ TEST_P(CouponLimits, GuessingIsLimitedPerAccountAndAccountsPerAddress) {
   auto refused = http->Post("/auth/device", R"({"deviceName":"x"})", "application/json");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 429);
+  // Without --trust-proxy a forged X-Forwarded-For changes nothing.
+  auto forged = http->Post("/auth/device", {{"X-Forwarded-For", "10.0.0.7"}}, R"({"deviceName":"x"})", "application/json");
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->status, 429);
   backend.clock().advance(3600000);
   auto again = http->Post("/auth/device", R"({"deviceName":"x"})", "application/json");
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 200);
 }
 
+class BehindAProxy : public Coupons {
+ protected:
+  void configure(ServerConfig& c) override {
+    c.limits.devicesPerHourPerAddress = 1;
+    c.trustForwardedFor = true;
+  }
+};
+
+TEST_P(BehindAProxy, TheBalancersAddressEntryCountsPerClient) {
+  auto post = [&](const std::string& forwarded) {
+    auto res = http->Post("/auth/device", {{"X-Forwarded-For", forwarded}}, R"({"deviceName":"x"})", "application/json");
+    return res ? res->status : -1;
+  };
+  EXPECT_EQ(post("10.0.0.1"), 200);
+  EXPECT_EQ(post("10.0.0.2"), 200);
+  EXPECT_EQ(post("10.0.0.1"), 429);
+  // The client may write its own entries in front; only the balancer's last one counts.
+  EXPECT_EQ(post("1.2.3.4, 10.0.0.1"), 429);
+}
+
 DT_INSTANTIATE_BACKENDS(Coupons);
 DT_INSTANTIATE_BACKENDS(CouponLimits);
+DT_INSTANTIATE_BACKENDS(BehindAProxy);
 
 }  // namespace
 }  // namespace dtserver::testing

@@ -63,6 +63,7 @@ json rewardsJson(const Rewards& r) {
 HttpApi::HttpApi(Store& store, const ServerConfig& config)
     : mStore(store),
       mNow(config.now),
+      mTrustForwardedFor(config.trustForwardedFor),
       mAccounts(store, config.now, config.limits),
       mTree(store),
       mCoupons(store, config.now, config.reservationTtlMs),
@@ -99,6 +100,17 @@ std::function<void(const Request&, Response&)> HttpApi::route(Fn fn, Body body) 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     mMetrics.record(fn, res.status, seconds);
   };
+}
+
+std::string HttpApi::clientAddress(const Request& req) const {
+  if (!mTrustForwardedFor || !req.has_header("X-Forwarded-For")) return req.remote_addr;
+  // Only the entry the balancer appended is trustworthy; earlier ones came from the client.
+  std::string forwarded = req.get_header_value("X-Forwarded-For");
+  auto comma = forwarded.rfind(',');
+  std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+  last.erase(0, last.find_first_not_of(' '));
+  last.erase(last.find_last_not_of(' ') + 1);
+  return last.empty() || last.size() > 64 ? req.remote_addr : last;
 }
 
 Result<std::string> HttpApi::caller(const Request& req) {
@@ -174,7 +186,7 @@ Status HttpApi::authDevice(const Request& req, Response& res) {
   if (!body) return body.status();
   if (!body->is_object() || !body->contains("deviceName") || !(*body)["deviceName"].is_string())
     return badRequest("the body must be {\"deviceName\": \"…\"}");
-  auto account = mAccounts.createDevice((*body)["deviceName"].get<std::string>(), req.remote_addr);
+  auto account = mAccounts.createDevice((*body)["deviceName"].get<std::string>(), clientAddress(req));
   if (!account) return account.status();
   logInfo("new device account " + account->account);
   sendJson(res, json{{"account", account->account}, {"secret", account->secret}});
