@@ -35,6 +35,7 @@ const std::map<std::string, std::string> kHelp = {
     {"serve",
      "dancetiles-server serve [--listen HOST:PORT] [--db URL] [--tls-cert FILE --tls-key FILE]\n"
      "                        [--threads N] [--device-limit N] [--coupon-limit N] [--code-limit N]\n"
+     "                        [--trust-proxy]\n"
      "  --listen        address to listen on (default 127.0.0.1:8080; env DANCETILES_LISTEN);\n"
      "                  port 0 picks a free one, printed on start\n"
      "  --db            sqlite:PATH or postgresql://… (env DANCETILES_DB)\n"
@@ -44,6 +45,8 @@ const std::map<std::string, std::string> kHelp = {
      "  --device-limit  new device accounts per client address and hour (default 100)\n"
      "  --coupon-limit  coupon attempts per account and minute (default 10)\n"
      "  --code-limit    new user codes per account and hour (default 60)\n"
+     "  --trust-proxy   behind a load balancer: take the client address for --device-limit from\n"
+     "                  the last X-Forwarded-For entry (only when the balancer sets it)\n"
      "Stops on SIGINT or SIGTERM.\n"},
     {"version",
      "dancetiles-server version set VERSION [--force] [--db URL]\n"
@@ -63,7 +66,7 @@ const std::map<std::string, std::string> kHelp = {
      "  CATEGORY is DailyDancePoint, TotalDancePoint or TotalBusinessDay\n"},
 };
 
-const std::set<std::string> kFlags = {"--force", "--help", "-h"};
+const std::set<std::string> kFlags = {"--force", "--help", "-h", "--trust-proxy"};
 
 std::optional<int64_t> parseInt(const std::string& s) {
   if (s.empty() || s.size() > 18) return std::nullopt;
@@ -148,6 +151,7 @@ int Cli::serve(Options& o) {
   config.port = static_cast<int>(*port);
   config.tlsCert = o.get("--tls-cert", mEnv("DANCETILES_TLS_CERT"));
   config.tlsKey = o.get("--tls-key", mEnv("DANCETILES_TLS_KEY"));
+  config.trustForwardedFor = o.flags.count("--trust-proxy") > 0;
   for (auto [name, target] : {std::pair<const char*, int*>{"--threads", &config.threads},
                               {"--device-limit", &config.limits.devicesPerHourPerAddress},
                               {"--coupon-limit", &config.limits.couponAttemptsPerMinute},
@@ -216,10 +220,10 @@ int Cli::version(Options& o) {
 
 int Cli::coupon(Options& o) {
   const std::string sub = o.positional.size() > 1 ? o.positional[1] : "";
-  CampaignSpec spec;
+  CampaignTerms terms;
   for (auto [name, target] :
-       {std::pair<const char*, int64_t*>{"--celeb", &spec.rewards.celeb}, {"--change", &spec.rewards.change},
-        {"--refresh", &spec.rewards.refresh}, {"--ban", &spec.rewards.ban}, {"--max", &spec.maxUses}}) {
+       {std::pair<const char*, int64_t*>{"--celeb", &terms.rewards.celeb}, {"--change", &terms.rewards.change},
+        {"--refresh", &terms.rewards.refresh}, {"--ban", &terms.rewards.ban}, {"--max", &terms.maxUses}}) {
     if (!o.has(name)) continue;
     auto v = parseInt(o.get(name));
     if (!v || *v < 0 || *v > 1000000000) {
@@ -228,8 +232,8 @@ int Cli::coupon(Options& o) {
     }
     *target = *v;
   }
-  for (auto [name, target] : {std::pair<const char*, std::optional<int64_t>*>{"--starts", &spec.startsMs},
-                              {"--expires", &spec.expiresMs}}) {
+  for (auto [name, target] : {std::pair<const char*, std::optional<int64_t>*>{"--starts", &terms.startsMs},
+                              {"--expires", &terms.expiresMs}}) {
     if (!o.has(name)) continue;
     auto d = parseIsoUtc(o.get(name));
     if (!d) {
@@ -255,7 +259,7 @@ int Cli::coupon(Options& o) {
     return 1;
   };
   if (sub == "create") {
-    if (auto st = coupons.createShared(o.get("--code"), spec); !st) return fail(st);
+    if (auto st = coupons.createShared(o.get("--code"), terms); !st) return fail(st);
     mOut << "created coupon " << o.get("--code") << "\n";
     return 0;
   }
@@ -265,7 +269,7 @@ int Cli::coupon(Options& o) {
       mErr << "--count needs a number from 1 to 1000000\n";
       return 2;
     }
-    auto codes = coupons.createBatch(o.get("--prefix"), static_cast<int>(*count), spec);
+    auto codes = coupons.createBatch(o.get("--prefix"), static_cast<int>(*count), terms);
     if (!codes) return fail(codes.status());
     std::ofstream csv(o.get("--out"));
     csv << "code\n";
@@ -294,11 +298,11 @@ int Cli::coupon(Options& o) {
     infos = std::move(all.value());
   }
   for (const CouponInfo& i : infos) {
-    mOut << i.code << "\t" << i.kind << (i.disabled ? " disabled" : "") << "\tCeleb=" << i.spec.rewards.celeb
-         << " Change=" << i.spec.rewards.change << " Refresh=" << i.spec.rewards.refresh
-         << " Ban=" << i.spec.rewards.ban << "\tstarts=" << formatDate(i.spec.startsMs)
-         << " expires=" << formatDate(i.spec.expiresMs)
-         << " max=" << (i.spec.maxUses ? std::to_string(i.spec.maxUses) : "unlimited") << "\tconfirmed=" << i.confirmed
+    mOut << i.code << "\t" << i.kind << (i.disabled ? " disabled" : "") << "\tCeleb=" << i.terms.rewards.celeb
+         << " Change=" << i.terms.rewards.change << " Refresh=" << i.terms.rewards.refresh
+         << " Ban=" << i.terms.rewards.ban << "\tstarts=" << formatDate(i.terms.startsMs)
+         << " expires=" << formatDate(i.terms.expiresMs)
+         << " max=" << (i.terms.maxUses ? std::to_string(i.terms.maxUses) : "unlimited") << "\tconfirmed=" << i.confirmed
          << " reserved=" << i.liveReservations << "\n";
   }
   return 0;

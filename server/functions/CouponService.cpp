@@ -72,7 +72,7 @@ Result<int64_t> usedByOthers(Tx& tx, const std::string& code, const std::string&
 Param optParam(const std::optional<int64_t>& v) { return v ? P(*v) : kNull; }
 
 Status insertCampaign(Tx& tx, const std::string& id, const std::string& kind, const std::string& label,
-                      const CampaignSpec& s, int64_t now) {
+                      const CampaignTerms& s, int64_t now) {
   auto r = tx.query(
       "INSERT INTO campaigns (id, kind, label, celeb, change_items, refresh, ban, starts_ms, expires_ms, max_uses, "
       "created_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
@@ -187,14 +187,14 @@ Result<CouponAnswer> CouponService::confirm(const std::string& couponCode, const
   return answer;
 }
 
-Status CouponService::createShared(const std::string& code, const CampaignSpec& spec) {
+Status CouponService::createShared(const std::string& code, const CampaignTerms& terms) {
   if (auto st = checkCouponCode(code); !st) return st;
   return mStore.write([&](Tx& tx) -> Status {
     auto exists = tx.query("SELECT 1 FROM coupon_codes WHERE code = $1", {P(code)});
     if (!exists) return exists.status();
     if (!exists->empty()) return Status::error(Code::BadRequest, "a coupon with this code exists already");
     const std::string id = "c-" + randomHex(8);
-    if (auto st = insertCampaign(tx, id, "shared", code, spec, mNow()); !st) return st;
+    if (auto st = insertCampaign(tx, id, "shared", code, terms, mNow()); !st) return st;
     auto r = tx.query("INSERT INTO coupon_codes (code, campaign_id, disabled) VALUES ($1, $2, 0)", {P(code), P(id)});
     if (!r) return r.status();
     return Status::ok();
@@ -202,12 +202,12 @@ Status CouponService::createShared(const std::string& code, const CampaignSpec& 
 }
 
 Result<std::vector<std::string>> CouponService::createBatch(const std::string& prefix, int count,
-                                                            const CampaignSpec& spec) {
+                                                            const CampaignTerms& terms) {
   if (count < 1 || count > 1000000) return badRequest("--count must be between 1 and 1000000");
   if (prefix.size() > kMaxCouponCode - 10) return badRequest("the prefix is too long");
   if (!prefix.empty())
     if (auto st = checkCouponCode(prefix); !st) return st;
-  CampaignSpec single = spec;
+  CampaignTerms single = terms;
   single.maxUses = 1;
   std::vector<std::string> codes;
   Status st = mStore.write([&](Tx& tx) -> Status {
@@ -244,10 +244,10 @@ Result<CouponInfo> CouponService::infoIn(Tx& tx, const std::string& code) {
   info.campaign = r[0].value_or("");
   info.kind = r[1].value_or("");
   info.label = r[2].value_or("");
-  info.spec.rewards = {cellInt(r[3]), cellInt(r[4]), cellInt(r[5]), cellInt(r[6])};
-  info.spec.startsMs = optInt(r[7]);
-  info.spec.expiresMs = optInt(r[8]);
-  info.spec.maxUses = cellInt(r[9]);
+  info.terms.rewards = {cellInt(r[3]), cellInt(r[4]), cellInt(r[5]), cellInt(r[6])};
+  info.terms.startsMs = optInt(r[7]);
+  info.terms.expiresMs = optInt(r[8]);
+  info.terms.maxUses = cellInt(r[9]);
   info.disabled = cellInt(r[10]) != 0;
   info.confirmed = cellInt(r[11]);
   info.liveReservations = cellInt(r[12]);

@@ -25,7 +25,7 @@ struct CouponAnswer {
   std::optional<Rewards> rewards;
 };
 
-struct CampaignSpec {
+struct CampaignTerms {
   Rewards rewards;
   std::optional<int64_t> startsMs;
   std::optional<int64_t> expiresMs;  // first instant at which the code no longer works
@@ -37,7 +37,7 @@ struct CouponInfo {
   std::string campaign;
   std::string kind;  // "shared" or "batch"
   std::string label;
-  CampaignSpec spec;
+  CampaignTerms terms;
   bool disabled = false;
   int64_t confirmed = 0;
   int64_t liveReservations = 0;
@@ -52,8 +52,8 @@ class CouponService {
   Result<CouponAnswer> confirm(const std::string& couponCode, const std::string& userCode);
 
   // Operator side.
-  Status createShared(const std::string& code, const CampaignSpec& spec);
-  Result<std::vector<std::string>> createBatch(const std::string& prefix, int count, const CampaignSpec& spec);
+  Status createShared(const std::string& code, const CampaignTerms& terms);
+  Result<std::vector<std::string>> createBatch(const std::string& prefix, int count, const CampaignTerms& terms);
   Result<std::vector<CouponInfo>> list();
   Result<CouponInfo> show(const std::string& code);
   Status disable(const std::string& code);

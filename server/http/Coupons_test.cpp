@@ -20,10 +20,10 @@ class Coupons : public BackendTest {
 
   CouponService service() { return CouponService(*backend.server().store(), [this] { return backend.clock().now(); }, 600000); }
 
-  void create(const std::string& code, CampaignSpec spec) { ASSERT_TRUE(service().createShared(code, spec).isOk()); }
+  void create(const std::string& code, CampaignTerms terms) { ASSERT_TRUE(service().createShared(code, terms).isOk()); }
 
-  static CampaignSpec spec(int64_t maxUses, Rewards rewards = {100, 0, 0, 2}) {
-    CampaignSpec s;
+  static CampaignTerms terms(int64_t maxUses, Rewards rewards = {100, 0, 0, 2}) {
+    CampaignTerms s;
     s.rewards = rewards;
     s.maxUses = maxUses;
     return s;
@@ -59,7 +59,7 @@ class Coupons : public BackendTest {
 };
 
 TEST_P(Coupons, ValidThenConfirmedWithRewardsThenUsed) {
-  create("WELCOME", spec(0));
+  create("WELCOME", terms(0));
   Someone a = someone();
   EXPECT_EQ(issue("WELCOME", a.code, a.player), "COUPON_VALID");
   json done = confirm("WELCOME", a.code, a.player);
@@ -71,14 +71,14 @@ TEST_P(Coupons, ValidThenConfirmedWithRewardsThenUsed) {
 }
 
 TEST_P(Coupons, EveryRefusalCode) {
-  CampaignSpec later = spec(0);
+  CampaignTerms later = terms(0);
   later.startsMs = backend.clock().now() + 3600000;
   create("LATER", later);
-  CampaignSpec over = spec(0);
+  CampaignTerms over = terms(0);
   over.expiresMs = backend.clock().now();
   create("OVER", over);
-  create("ONE", spec(1));
-  create("OFF", spec(0));
+  create("ONE", terms(1));
+  create("OFF", terms(0));
   ASSERT_TRUE(service().disable("OFF").isOk());
   Someone a = someone(), b = someone();
 
@@ -104,7 +104,7 @@ TEST_P(Coupons, EveryRefusalCode) {
 // A confirm whose answer was lost leaves an unconfirmed reservation; the player's retry must not
 // be told "already issued" for a reward never received.
 TEST_P(Coupons, RetryAfterALostConfirmAnswerStillRedeems) {
-  create("RETRY", spec(1));
+  create("RETRY", terms(1));
   Someone a = someone();
   EXPECT_EQ(issue("RETRY", a.code, a.player), "COUPON_VALID");
   // (the confirm request timed out before reaching the server)
@@ -113,7 +113,7 @@ TEST_P(Coupons, RetryAfterALostConfirmAnswerStillRedeems) {
 }
 
 TEST_P(Coupons, UnconfirmedReservationsExpireAndFreeTheirSlot) {
-  create("LAST", spec(1));
+  create("LAST", terms(1));
   Someone a = someone(), b = someone();
   EXPECT_EQ(issue("LAST", a.code, a.player), "COUPON_VALID");
   EXPECT_EQ(issue("LAST", b.code, b.player), "COUPON_ALL_ISSUED");
@@ -123,7 +123,7 @@ TEST_P(Coupons, UnconfirmedReservationsExpireAndFreeTheirSlot) {
   EXPECT_EQ(confirm("LAST", a.code, a.player).value("code", ""), "COUPON_NOT_ISSUED");
   EXPECT_EQ(confirm("LAST", b.code, b.player).value("code", ""), "COUPON_CONFIRMED");
   // A lapsed reservation whose slot is still free can be confirmed late.
-  create("SLOW", spec(1));
+  create("SLOW", terms(1));
   EXPECT_EQ(issue("SLOW", a.code, a.player), "COUPON_VALID");
   backend.clock().advance(700000);
   EXPECT_EQ(confirm("SLOW", a.code, a.player).value("code", ""), "COUPON_CONFIRMED");
@@ -131,7 +131,7 @@ TEST_P(Coupons, UnconfirmedReservationsExpireAndFreeTheirSlot) {
 
 TEST_P(Coupons, RaceOnTheLastSlotsNeverOverIssues) {
   constexpr int kSlots = 3, kPlayers = 24;
-  create("RACE", spec(kSlots));
+  create("RACE", terms(kSlots));
   std::vector<Someone> players;
   for (int i = 0; i < kPlayers; ++i) players.push_back(someone());
   std::atomic<int> confirmed{0}, allIssued{0}, other{0};
@@ -161,7 +161,7 @@ TEST_P(Coupons, RaceOnTheLastSlotsNeverOverIssues) {
 }
 
 TEST_P(Coupons, OnePlayerRacingWithItselfIsRewardedOnce) {
-  create("TWICE", spec(0));
+  create("TWICE", terms(0));
   Someone a = someone();
   std::atomic<int> rewarded{0};
   std::vector<std::thread> threads;
@@ -176,7 +176,7 @@ TEST_P(Coupons, OnePlayerRacingWithItselfIsRewardedOnce) {
 }
 
 TEST_P(Coupons, BatchCodesAreSingleUseAndOnePerPlayer) {
-  auto codes = service().createBatch("XMAS-", 3, spec(0, {5, 1, 1, 1}));
+  auto codes = service().createBatch("XMAS-", 3, terms(0, {5, 1, 1, 1}));
   ASSERT_TRUE(codes.isOk());
   ASSERT_EQ(codes->size(), 3u);
   for (const std::string& c : *codes) EXPECT_EQ(c.rfind("XMAS-", 0), 0u);
@@ -190,14 +190,14 @@ TEST_P(Coupons, BatchCodesAreSingleUseAndOnePerPlayer) {
 }
 
 TEST_P(Coupons, CodesReachTheServerAsTyped) {
-  create("A B&C#1+%", spec(0));
+  create("A B&C#1+%", terms(0));
   Someone a = someone();
   EXPECT_EQ(issue("A B&C#1+%", a.code, a.player), "COUPON_VALID");
   EXPECT_EQ(issue("A B", a.code, a.player), "COUPON_WRONG_CODE");
 }
 
 TEST_P(Coupons, RequestErrorsAreNotCouponAnswers) {
-  create("FORGE", spec(0));
+  create("FORGE", terms(0));
   Someone a = someone(), b = someone();
   // Another player's user code, and one that does not exist.
   EXPECT_TRUE(call(*http, "/issueCoupon", "FORGE", b.code, a.player, 403).contains("error"));
@@ -236,14 +236,39 @@ TEST_P(CouponLimits, GuessingIsLimitedPerAccountAndAccountsPerAddress) {
   auto refused = http->Post("/auth/device", R"({"deviceName":"x"})", "application/json");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 429);
+  // Without --trust-proxy a forged X-Forwarded-For changes nothing.
+  auto forged = http->Post("/auth/device", {{"X-Forwarded-For", "10.0.0.7"}}, R"({"deviceName":"x"})", "application/json");
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->status, 429);
   backend.clock().advance(3600000);
   auto again = http->Post("/auth/device", R"({"deviceName":"x"})", "application/json");
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 200);
 }
 
+class BehindAProxy : public Coupons {
+ protected:
+  void configure(ServerConfig& c) override {
+    c.limits.devicesPerHourPerAddress = 1;
+    c.trustForwardedFor = true;
+  }
+};
+
+TEST_P(BehindAProxy, TheBalancersAddressEntryCountsPerClient) {
+  auto post = [&](const std::string& forwarded) {
+    auto res = http->Post("/auth/device", {{"X-Forwarded-For", forwarded}}, R"({"deviceName":"x"})", "application/json");
+    return res ? res->status : -1;
+  };
+  EXPECT_EQ(post("10.0.0.1"), 200);
+  EXPECT_EQ(post("10.0.0.2"), 200);
+  EXPECT_EQ(post("10.0.0.1"), 429);
+  // The client may write its own entries in front; only the balancer's last one counts.
+  EXPECT_EQ(post("1.2.3.4, 10.0.0.1"), 429);
+}
+
 DT_INSTANTIATE_BACKENDS(Coupons);
 DT_INSTANTIATE_BACKENDS(CouponLimits);
+DT_INSTANTIATE_BACKENDS(BehindAProxy);
 
 }  // namespace
 }  // namespace dtserver::testing

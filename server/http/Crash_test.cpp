@@ -108,10 +108,15 @@ TEST_P(Crash, KillNineDuringWritesLosesNoAcknowledgedWrite) {
       acked[w] = n;
     }
     std::atomic<int> total{0};
+    std::atomic<int> running{kWriters};
     std::atomic<bool> killed{false};
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w)
       writers.emplace_back([&, w] {
+        struct Done {
+          std::atomic<int>& n;
+          ~Done() { --n; }
+        } done{running};
         httplib::Client wc("127.0.0.1", proc.port());
         wc.set_read_timeout(5);
         const std::string pad(1400, 'x');
@@ -124,7 +129,8 @@ TEST_P(Crash, KillNineDuringWritesLosesNoAcknowledgedWrite) {
           ++total;
         }
       });
-    while (total.load() < 300) std::this_thread::yield();
+    while (total.load() < 300 && running.load() > 0) std::this_thread::yield();
+    EXPECT_GE(total.load(), 300) << "the writers stopped before the kill; see " << log;
     killed.store(true);
     proc.kill9();
     for (auto& t : writers) t.join();

@@ -63,6 +63,7 @@ json rewardsJson(const Rewards& r) {
 HttpApi::HttpApi(Store& store, const ServerConfig& config)
     : mStore(store),
       mNow(config.now),
+      mTrustForwardedFor(config.trustForwardedFor),
       mAccounts(store, config.now, config.limits),
       mTree(store),
       mCoupons(store, config.now, config.reservationTtlMs),
@@ -77,8 +78,13 @@ void HttpApi::writeFailure(const Status& st, Response& res) {
     res.set_header("Retry-After", "1");
     mMetrics.databaseError();
   }
-  if (res.status >= 500) logError("request failed: " + st.message());
-  res.set_content(dumpJson(json{{"error", st.message()}}), "application/json");
+  // The details of a server-side failure (database hosts, SQL) go to the log, not to the client.
+  std::string shown = st.message();
+  if (res.status >= 500) {
+    logError("request failed: " + st.message());
+    shown = res.status == 503 ? "the database is unavailable; try again" : "the server failed";
+  }
+  res.set_content(dumpJson(json{{"error", shown}}), "application/json");
 }
 
 std::function<void(const Request&, Response&)> HttpApi::route(Fn fn, Body body) {
@@ -94,6 +100,17 @@ std::function<void(const Request&, Response&)> HttpApi::route(Fn fn, Body body) 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     mMetrics.record(fn, res.status, seconds);
   };
+}
+
+std::string HttpApi::clientAddress(const Request& req) const {
+  if (!mTrustForwardedFor || !req.has_header("X-Forwarded-For")) return req.remote_addr;
+  // Only the entry the balancer appended is trustworthy; earlier ones came from the client.
+  std::string forwarded = req.get_header_value("X-Forwarded-For");
+  auto comma = forwarded.rfind(',');
+  std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+  last.erase(0, last.find_first_not_of(' '));
+  last.erase(last.find_last_not_of(' ') + 1);
+  return last.empty() || last.size() > 64 ? req.remote_addr : last;
 }
 
 Result<std::string> HttpApi::caller(const Request& req) {
@@ -159,7 +176,7 @@ Status HttpApi::healthz(const Request&, Response& res) {
     auto r = tx.query("SELECT 1");
     return r ? Status::ok() : r.status();
   });
-  if (!st) return unavailable("the database does not answer: " + st.message());
+  if (!st) return unavailable("the health check found no database: " + st.message());
   sendText(res, "ok");
   return Status::ok();
 }
@@ -169,7 +186,7 @@ Status HttpApi::authDevice(const Request& req, Response& res) {
   if (!body) return body.status();
   if (!body->is_object() || !body->contains("deviceName") || !(*body)["deviceName"].is_string())
     return badRequest("the body must be {\"deviceName\": \"…\"}");
-  auto account = mAccounts.createDevice((*body)["deviceName"].get<std::string>(), req.remote_addr);
+  auto account = mAccounts.createDevice((*body)["deviceName"].get<std::string>(), clientAddress(req));
   if (!account) return account.status();
   logInfo("new device account " + account->account);
   sendJson(res, json{{"account", account->account}, {"secret", account->secret}});

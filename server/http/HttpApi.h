@@ -48,8 +48,11 @@ class HttpApi {
   Status getProfile(const httplib::Request& req, httplib::Response& res);
   Status healthz(const httplib::Request& req, httplib::Response& res);
 
+  std::string clientAddress(const httplib::Request& req) const;
+
   Store& mStore;
   NowFn mNow;
+  bool mTrustForwardedFor;
   AccountService mAccounts;
   TreeService mTree;
   CouponService mCoupons;

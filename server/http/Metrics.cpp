@@ -1,6 +1,8 @@
 #include "server/http/Metrics.h"
 
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 namespace dtserver {
 namespace {
@@ -14,7 +16,8 @@ static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Fn::Coun
 }  // namespace
 
 void Metrics::record(Fn fn, int httpStatus, double seconds) {
-  PerFn& f = mFns[static_cast<size_t>(fn)];
+  thread_local const size_t shard = std::hash<std::thread::id>()(std::this_thread::get_id()) % kShards;
+  PerFn& f = mShards[shard].fns[static_cast<size_t>(fn)];
   size_t s = kStatuses.size() - 1;  // the last slot counts every other status
   for (size_t i = 0; i + 1 < kStatuses.size(); ++i)
     if (kStatuses[i] == httpStatus) s = i;
@@ -30,9 +33,15 @@ std::string Metrics::prometheusText() const {
   char line[256];
   out += "# HELP dancetiles_requests_total Requests answered, by function and HTTP status.\n";
   out += "# TYPE dancetiles_requests_total counter\n";
-  for (size_t i = 0; i < mFns.size(); ++i)
+  constexpr size_t kFns = static_cast<size_t>(Fn::Count);
+  auto sum = [this](auto pick) {
+    uint64_t total = 0;
+    for (const Shard& shard : mShards) total += pick(shard).load(std::memory_order_relaxed);
+    return total;
+  };
+  for (size_t i = 0; i < kFns; ++i)
     for (size_t s = 0; s < kStatuses.size(); ++s) {
-      uint64_t n = mFns[i].byStatus[s].load(std::memory_order_relaxed);
+      uint64_t n = sum([&](const Shard& sh) -> const std::atomic<uint64_t>& { return sh.fns[i].byStatus[s]; });
       if (n == 0) continue;
       std::string status = kStatuses[s] ? std::to_string(kStatuses[s]) : "other";
       std::snprintf(line, sizeof line, "dancetiles_requests_total{function=\"%s\",status=\"%s\"} %llu\n", kNames[i],
@@ -41,10 +50,10 @@ std::string Metrics::prometheusText() const {
     }
   out += "# HELP dancetiles_request_duration_seconds Time to answer a request, by function.\n";
   out += "# TYPE dancetiles_request_duration_seconds histogram\n";
-  for (size_t i = 0; i < mFns.size(); ++i) {
+  for (size_t i = 0; i < kFns; ++i) {
     uint64_t cumulative = 0;
     for (size_t b = 0; b <= kBuckets.size(); ++b) {
-      cumulative += mFns[i].buckets[b].load(std::memory_order_relaxed);
+      cumulative += sum([&](const Shard& sh) -> const std::atomic<uint64_t>& { return sh.fns[i].buckets[b]; });
       if (b < kBuckets.size())
         std::snprintf(line, sizeof line, "dancetiles_request_duration_seconds_bucket{function=\"%s\",le=\"%g\"} %llu\n",
                       kNames[i], kBuckets[b], static_cast<unsigned long long>(cumulative));
@@ -55,7 +64,9 @@ std::string Metrics::prometheusText() const {
       out += line;
     }
     std::snprintf(line, sizeof line, "dancetiles_request_duration_seconds_sum{function=\"%s\"} %.6f\n", kNames[i],
-                  static_cast<double>(mFns[i].micros.load(std::memory_order_relaxed)) / 1e6);
+                  static_cast<double>(sum([&](const Shard& sh) -> const std::atomic<uint64_t>& {
+                    return sh.fns[i].micros;
+                  })) / 1e6);
     out += line;
     std::snprintf(line, sizeof line, "dancetiles_request_duration_seconds_count{function=\"%s\"} %llu\n", kNames[i],
                   static_cast<unsigned long long>(cumulative));

@@ -1,5 +1,6 @@
 // Request counts and latency per function and database errors, kept in atomics (no lock on the
-// request path) and written out in the Prometheus text format.
+// request path) and written out in the Prometheus text format. The counters are spread over a
+// few shards picked per thread, so threads on different cores do not fight over one cache line.
 #pragma once
 
 #include <array>
@@ -45,7 +46,11 @@ class Metrics {
     std::array<std::atomic<uint64_t>, kBuckets.size() + 1> buckets{};
     std::atomic<uint64_t> micros{0};
   };
-  std::array<PerFn, static_cast<size_t>(Fn::Count)> mFns;
+  static constexpr size_t kShards = 16;
+  struct alignas(64) Shard {
+    std::array<PerFn, static_cast<size_t>(Fn::Count)> fns;
+  };
+  std::array<Shard, kShards> mShards;
   std::atomic<uint64_t> mDbErrors{0};
 };
 

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 #include "server/core/ServerLog.h"
 #include "server/http/HttpApi.h"
 #include "server/store/Store.h"
@@ -37,7 +39,8 @@ Status Server::start() {
   // requests.
   mHttp->set_tcp_nodelay(true);
   mHttp->set_keep_alive_max_count(100000);
-  mHttp->set_keep_alive_timeout(5);
+  // An idle kept-alive connection holds a worker thread; let it go after a few seconds.
+  mHttp->set_keep_alive_timeout(std::min(5, std::max(1, mConfig.ioTimeoutSeconds)));
   mHttp->set_read_timeout(mConfig.ioTimeoutSeconds, 0);
   mHttp->set_write_timeout(mConfig.ioTimeoutSeconds, 0);
   mHttp->set_payload_max_length(mConfig.maxBodyBytes);

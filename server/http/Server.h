@@ -34,6 +34,9 @@ struct ServerConfig {
   int64_t reservationTtlMs = 10 * 60 * 1000;
   size_t maxBodyBytes = 64 * 1024;
   int ioTimeoutSeconds = 10;  // a client that sends or reads slower than this is dropped
+  // Behind a load balancer every connection comes from the balancer; when set, the client
+  // address (for the new-account limit) is the last one the balancer added to X-Forwarded-For.
+  bool trustForwardedFor = false;
   NowFn now;                  // the server's clock; the system clock when empty
 };
 

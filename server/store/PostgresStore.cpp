@@ -74,7 +74,12 @@ struct PostgresStore::Impl {
       ++open;
     }
     try {
-      return std::make_unique<pqxx::connection>(url);
+      auto c = std::make_unique<pqxx::connection>(url);
+      // No request may hang on a slow statement or a held lock for longer than the game waits
+      // for its answer (10 s); past these the request fails with 503 and can be retried.
+      pqxx::nontransaction setup(*c);
+      setup.exec("SET statement_timeout = 5000; SET lock_timeout = 4000");
+      return c;
     } catch (const std::exception& e) {
       release(nullptr);
       return unavailable(std::string("cannot connect to PostgreSQL: ") + firstLine(e.what()));
@@ -152,8 +157,9 @@ Status PostgresStore::run(const TxFn& fn, bool writing) {
         continue;
       }
       const std::string& state = e.sqlstate();
-      // Class 53 (out of resources), 57 (shut down) and 08 (connection) are the database being away.
-      if (state.rfind("53", 0) == 0 || state.rfind("57", 0) == 0 || state.rfind("08", 0) == 0)
+      // Class 53 (out of resources), 57 (shut down, or a statement past its time), 08 (connection)
+      // and a lock wait past its time are the database being away or overloaded.
+      if (state.rfind("53", 0) == 0 || state.rfind("57", 0) == 0 || state.rfind("08", 0) == 0 || state == "55P03")
         return unavailable(std::string("PostgreSQL unavailable: ") + Impl::firstLine(e.what()));
       return internalError(std::string("PostgreSQL query failed: ") + Impl::firstLine(e.what()));
     } catch (const std::exception& e) {

@@ -326,10 +326,11 @@ Status SqliteStore::read(const TxFn& fn) {
   Status st;
   auto conn = mImpl->takeReader(st);
   if (!conn) return st;
-  if (st = conn->execSimple("BEGIN"); !st) return st;
+  // A read transaction gives every query of `fn` the same snapshot.
+  if (auto begin = conn->query("BEGIN", {}); !begin) return begin.status();
   SqliteTx tx(*conn);
   Status result = runGuarded(fn, tx);
-  (void)conn->execSimple("COMMIT");
+  (void)conn->query("COMMIT", {});
   mImpl->giveBack(std::move(conn));
   return result;
 }
