@@ -16,6 +16,10 @@ struct Options {
   bool printRecord = false;
   std::optional<int> autoplayDepth;
   std::string scene = "metropolis";
+  std::optional<std::string> screenshot;  // PNG written after the last of --frames
+  std::optional<long long> benchFrames;
+  int windowWidth = 0;  // 0: the default portrait window
+  int windowHeight = 0;
 };
 
 // Parses the options of the game itself (not the subcommands). On a usage error, returns nothing
