@@ -7,36 +7,41 @@
 namespace engine {
 namespace {
 
-RectTransform makeRect(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+struct Placement {
+  Vec2 anchorMin, anchorMax, pivot, position, size;
+};
+
+// Places a rect with these settings in `parent`.
+ScreenRect place(const CanvasLayout& layout, const Placement& p, const ScreenRect& parent) {
   RectTransform r;
-  r.anchorMin = anchorMin;
-  r.anchorMax = anchorMax;
-  r.pivot = pivot;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
-  return r;
+  r.anchorMin = p.anchorMin;
+  r.anchorMax = p.anchorMax;
+  r.pivot = p.pivot;
+  r.anchoredPosition = p.position;
+  r.sizeDelta = p.size;
+  return layout.place(r, parent);
 }
 
 struct PlaceCase {
   const char* what;
   int screenW, screenH;
-  RectTransform rect;
+  Placement rect;
   ScreenRect expected;
 };
 
 TEST(CanvasLayout, PlacesRectsByAnchorsPivotAndScale) {
   const PlaceCase cases[] = {
       // Half-size portrait window: a control 40 px from the left and 230 px below the top.
-      {"top-left anchor", 540, 960, makeRect({0, 1}, {0, 1}, {0, 1}, {40, -230}, {480, 70}), {20, 115, 240, 35}},
-      {"top-right anchor", 540, 960, makeRect({1, 1}, {1, 1}, {1, 1}, {-40, -40}, {200, 100}), {420, 20, 100, 50}},
-      {"centred", 1080, 1920, makeRect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1000}), {90, 460, 900, 1000}},
-      {"bottom stretch", 1080, 1920, makeRect({0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-80, 100}), {40, 1800, 1000, 100}},
+      {"top-left anchor", 540, 960, Placement{{0, 1}, {0, 1}, {0, 1}, {40, -230}, {480, 70}}, {20, 115, 240, 35}},
+      {"top-right anchor", 540, 960, Placement{{1, 1}, {1, 1}, {1, 1}, {-40, -40}, {200, 100}}, {420, 20, 100, 50}},
+      {"centred", 1080, 1920, Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1000}}, {90, 460, 900, 1000}},
+      {"bottom stretch", 1080, 1920, Placement{{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-80, 100}}, {40, 1800, 1000, 100}},
       // Landscape 1280 x 720: scale 0.375 by height, the canvas is wider than the reference.
-      {"landscape centre", 1280, 720, makeRect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 800}), {490, 210, 300, 300}},
+      {"landscape centre", 1280, 720, Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 800}}, {490, 210, 300, 300}},
   };
   for (const auto& c : cases) {
     const CanvasLayout layout(c.screenW, c.screenH);
-    const ScreenRect r = layout.place(c.rect, layout.screen());
+    const ScreenRect r = place(layout, c.rect, layout.screen());
     EXPECT_NEAR(r.x, c.expected.x, 1e-3) << c.what;
     EXPECT_NEAR(r.y, c.expected.y, 1e-3) << c.what;
     EXPECT_NEAR(r.w, c.expected.w, 1e-3) << c.what;
@@ -46,8 +51,8 @@ TEST(CanvasLayout, PlacesRectsByAnchorsPivotAndScale) {
 
 TEST(CanvasLayout, ChildrenArePlacedInTheirParentsRect) {
   const CanvasLayout layout(540, 960);
-  const ScreenRect panel = layout.place(makeRect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1000}), layout.screen());
-  const ScreenRect button = layout.place(makeRect({0, 1}, {0, 1}, {0, 1}, {100, -700}, {320, 140}), panel);
+  const ScreenRect panel = place(layout, Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1000}}, layout.screen());
+  const ScreenRect button = place(layout, Placement{{0, 1}, {0, 1}, {0, 1}, {100, -700}, {320, 140}}, panel);
   EXPECT_FLOAT_EQ(button.x, panel.x + 50);
   EXPECT_FLOAT_EQ(button.y, panel.y + 350);
   EXPECT_FLOAT_EQ(button.w, 160);
