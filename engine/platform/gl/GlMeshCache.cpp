@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Model.h"
@@ -48,8 +49,17 @@ const GpuMesh* GlMeshCache::get(const std::string& name) {
                GL_STATIC_DRAW);
   glGenBuffers(1, &m.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-               data->indices.data(), GL_STATIC_DRAW);
+  if (data->vertices.size() <= 0xFFFF) {
+    // Sixteen-bit indices halve what the driver reads per triangle.
+    std::vector<std::uint16_t> shortIndices(data->indices.begin(), data->indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * sizeof(std::uint16_t)),
+                 shortIndices.data(), GL_STATIC_DRAW);
+    m.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    m.indexType = GL_UNSIGNED_INT;
+  }
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
   auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
   glEnableVertexAttribArray(0);

@@ -14,6 +14,7 @@ struct MeshData;
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
+  unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
   bool skinned = false;
   std::string skeleton;
   // Half the mesh's footprint on the ground (largest of its x and z extents), for blob shadows.

@@ -15,6 +15,9 @@
 namespace engine {
 namespace {
 
+// Lighting is worked out per vertex: the software renderers the game must run on spend most of
+// a frame shading pixels, and the figures are small on screen. A warm key and a cool fill light
+// with a soft highlight, a sky/ground ambient and a thin rim that lifts the figures off the floor.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -25,9 +28,13 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform int uSkinned;
 uniform mat4 uJoints[64];
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
   mat4 skin = mat4(1.0);
   if (uSkinned != 0) {
@@ -35,43 +42,28 @@ void main() {
            aWeights.z * uJoints[aJoints.z] + aWeights.w * uJoints[aJoints.w];
   }
   vec4 world = uModel * (skin * vec4(aPos, 1.0));
-  vWorld = world.xyz;
-  vNormal = mat3(uModel) * (mat3(skin) * aNormal);
-  vColor = aColor;
-  gl_Position = uViewProj * world;
-}
-)";
-
-// Key and fill lights with a soft highlight, a sky/ground ambient and a thin rim that separates
-// the figures from the floor.
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uEye;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  vec3 v = normalize(uEye - vWorld);
+  vec3 n = normalize(mat3(uModel) * (mat3(skin) * aNormal));
+  vec3 v = normalize(uEye - world.xyz);
   if (dot(n, v) < 0.0) n = -n;
-  vec3 base = vColor.rgb * uColor.rgb;
+  vec3 base = aColor.rgb * uColor.rgb;
   vec3 light = uAmbient * mix(0.65, 1.15, n.y * 0.5 + 0.5);
   vec3 spec = vec3(0.0);
   for (int i = 0; i < uLightCount; ++i) {
     vec3 l = -uLightDir[i];
     light += uLightColor[i] * max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
-    spec += uLightColor[i] * pow(max(dot(n, h), 0.0), 40.0) * 0.15;
+    spec += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0) * 0.12;
   }
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
-  vec3 c = base * light + spec + rim * mix(base, vec3(1.0), 0.5);
-  fragColor = vec4(c, uColor.a * vColor.a);
+  vColor = vec4(base * light + spec + rim * mix(base, vec3(1.0), 0.5), uColor.a * aColor.a);
+  gl_Position = uViewProj * world;
 }
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 const char* kShadowVertex = R"(#version 330 core
@@ -250,7 +242,11 @@ void GlRenderer::drawCamera(World& world, Camera& camera, int width, int height,
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);  // figures are seen from every side; their faces need no winding
+  // Models wind their faces counter-clockwise in a right-handed space; the view's flip of z turns
+  // that clockwise on the screen. Skipping the far sides halves what a software renderer sets up.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   mLit.use();
   glUniformMatrix4fv(mLit.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
@@ -277,6 +273,7 @@ void GlRenderer::drawCamera(World& world, Camera& camera, int width, int height,
 
   // The rising scores stay readable above the figures they rise from.
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   for (TextMesh* t : world.findObjectsOfType<TextMesh>()) {
     if (t->enabled() && !t->text.empty()) drawText(*t, viewProj);
   }
@@ -335,12 +332,13 @@ void GlRenderer::drawRenderer(Renderer& r, const Mat4& viewProj, float time, std
   const Color& c = r.material.color;
   glUniform4f(mLit.uniform("uColor"), c.r, c.g, c.b, c.a);
   glBindVertexArray(mesh->vao);
-  glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr);
   ++mDrawn;
 }
 
 void GlRenderer::drawShadows(const std::vector<ShadowCaster>& shadows, const Mat4& viewProj) {
   if (shadows.empty()) return;
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
