@@ -9,7 +9,8 @@ namespace engine {
 CanvasLayout::CanvasLayout(int screenWidth, int screenHeight)
     : mWidth(static_cast<float>(std::max(1, screenWidth))),
       mHeight(static_cast<float>(std::max(1, screenHeight))),
-      mScale(std::min(mWidth / kReferenceWidth, mHeight / kReferenceHeight)) {}
+      mScale(std::min(mWidth / kReferenceWidth, mHeight / kLandscapeHeight)),
+      mFitScale(std::min(mWidth / kReferenceWidth, mHeight / kReferenceHeight)) {}
 
 ScreenRect CanvasLayout::place(const RectTransform& r, const ScreenRect& parent) const {
   // Anchors and positions count upward from the parent's bottom-left corner, as the scenes
@@ -24,9 +25,9 @@ ScreenRect CanvasLayout::place(const RectTransform& r, const ScreenRect& parent)
 }
 
 ScreenRect CanvasLayout::fromCanvas(float left, float top, float width, float height) const {
-  const float offsetX = (mWidth - kReferenceWidth * mScale) / 2;
-  const float offsetY = (mHeight - kReferenceHeight * mScale) / 2;
-  return {offsetX + left * mScale, offsetY + top * mScale, width * mScale, height * mScale};
+  const float offsetX = (mWidth - kReferenceWidth * mFitScale) / 2;
+  const float offsetY = (mHeight - kReferenceHeight * mFitScale) / 2;
+  return {offsetX + left * mFitScale, offsetY + top * mFitScale, width * mFitScale, height * mFitScale};
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 // Where the interface's controls land on the screen. Scenes are laid out on a 1080 x 1920
-// canvas; the canvas is scaled to fit the window whole (a landscape window gets a wider canvas,
-// a portrait one a taller), and each RectTransform is placed in its parent's rectangle by its
-// anchors, pivot, position and size.
+// canvas. In portrait the canvas is scaled to fit the window whole; a landscape window keeps at
+// least kLandscapeHeight canvas pixels of height (so its texts stay readable) and gets a much wider
+// canvas, which the scene's anchors use. Each RectTransform is placed in its parent's rectangle
+// by its anchors, pivot, position and size. The immediate-mode interface's rectangles keep the
+// whole 1080 x 1920 canvas, fitted and centred.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -23,6 +25,7 @@ class CanvasLayout {
  public:
   static constexpr float kReferenceWidth = 1080;
   static constexpr float kReferenceHeight = 1920;
+  static constexpr float kLandscapeHeight = 1200;
 
   CanvasLayout(int screenWidth, int screenHeight);
 
@@ -42,6 +45,7 @@ class CanvasLayout {
   float mWidth;
   float mHeight;
   float mScale;
+  float mFitScale;  // the whole reference canvas on the screen
 };
 
 }  // namespace engine

@@ -36,8 +36,9 @@ TEST(CanvasLayout, PlacesRectsByAnchorsPivotAndScale) {
       {"top-right anchor", 540, 960, Placement{{1, 1}, {1, 1}, {1, 1}, {-40, -40}, {200, 100}}, {420, 20, 100, 50}},
       {"centred", 1080, 1920, Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1000}}, {90, 460, 900, 1000}},
       {"bottom stretch", 1080, 1920, Placement{{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-80, 100}}, {40, 1800, 1000, 100}},
-      // Landscape 1280 x 720: scale 0.375 by height, the canvas is wider than the reference.
-      {"landscape centre", 1280, 720, Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 800}}, {490, 210, 300, 300}},
+      // Landscape 1280 x 720 keeps 1200 canvas pixels of height: scale 0.6, a canvas 2133 wide.
+      {"landscape centre", 1280, 720, Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 800}}, {400, 120, 480, 480}},
+      {"landscape right edge", 1280, 720, Placement{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-50, 0}, {200, 100}}, {1130, 330, 120, 60}},
   };
   for (const auto& c : cases) {
     const CanvasLayout layout(c.screenW, c.screenH);

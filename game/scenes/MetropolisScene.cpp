@@ -17,6 +17,7 @@
 #include "game/progression/GameSetting.h"
 #include "game/scenes/BoardCameraFit.h"
 #include "game/scenes/BoardHud.h"
+#include "game/scenes/BoardLayout.h"
 
 namespace game {
 namespace {
@@ -148,12 +149,13 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   engine::Object& cameraObject = world.createObject("Main Camera");
   auto& camera = cameraObject.addComponent<engine::Camera>();
-  camera.fieldOfView = 40;
+  camera.fieldOfView = 38;
   camera.background = {0.09f, 0.07f, 0.16f, 1};
-  // In front of the board's far edge, looking back over it and down at 52 degrees: board x = 0 is
-  // on the screen's right and y = 0 at its top. The board's centre (30, 0, 30) is in the middle.
-  cameraObject.transform().setPosition({30, 118, 122});
-  cameraObject.transform().setRotation(engine::Quat::euler(52, 180, 0));
+  // In front of the board's far edge, looking back over it and down at 46 degrees, low enough to
+  // see the dancers' faces: board x = 0 is on the screen's right and y = 0 at its top. The board's
+  // centre (30, 0, 30) is in the middle of the view.
+  cameraObject.transform().setPosition({30, 104, 131});
+  cameraObject.transform().setRotation(engine::Quat::euler(46, 180, 0));
   // Narrow (portrait) windows widen the view so the whole board fits across.
   cameraObject.addComponent<BoardCameraFit>();
 
@@ -229,6 +231,10 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
                                {0.33f, 0.4f, 0.93f, 0.96f});
   world.createObject("BoardHud").addComponent<BoardHud>();
+  auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
+  layout.itemButtons = {game.deleteBlockButton->object().getComponent<engine::RectTransform>(),
+                        game.deleteGroupButton->object().getComponent<engine::RectTransform>(),
+                        game.changeBlockButton->object().getComponent<engine::RectTransform>()};
 
   // The game-over panel dims the whole screen around a card with the result.
   engine::Object& panel = fill(world, canvas, "GameOverPanel");
