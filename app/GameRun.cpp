@@ -1,6 +1,8 @@
 #include "app/GameRun.h"
 
 #include <algorithm>
+#include "app/DesktopSession.h"
+
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -60,8 +62,14 @@ int runGame(const Options& options) {
   engine.setPreferences(prefs);
   engine::Random::shared().seed(std::random_device{}());
 
-  if (!options.headless) {
-    engine::logInfo("the window is not available in this build; running headless");
+  std::unique_ptr<DesktopSession> window;
+  if (!options.headless && !options.printRecord) {
+    if (desktopAvailable()) {
+      window = std::make_unique<DesktopSession>(engine, options, *folder);
+      if (!window->open()) return 1;
+    } else {
+      engine::logInfo("the window is not available in this build; running headless");
+    }
   }
 
   // The desktop stands for the development environment: its language setting comes from the
@@ -101,10 +109,18 @@ int runGame(const Options& options) {
   std::unique_ptr<ScriptedPlayer> player;
   if (options.playSeed) player = std::make_unique<ScriptedPlayer>(*options.playSeed);
 
-  const long long frames = options.frames < 0 ? 600 : options.frames;
+  // The window runs until it is closed; a headless run stops after ten seconds of game time.
+  long long frames = options.frames < 0 ? (window ? 0 : 600) : options.frames;
+  if (options.screenshot && options.frames < 0) frames = 60;
+  if (options.benchFrames) frames = *options.benchFrames;
   for (long long i = 0; frames == 0 || i < frames; ++i) {
     if (player && game::MetroGame::instance) player->beforeFrame(engine, *game::MetroGame::instance);
-    engine.runFrame();
+    if (window) {
+      window->runFrame(i, frames);
+      if (window->closeRequested()) break;  // closing the window quits without the exit question
+    } else {
+      engine.runFrame();
+    }
     if (i == 0 && options.autoplayDepth && game::MetroGame::instance) {
       // The scene's start switches its solver off; the demonstration turns it on afterwards.
       game::MetroGame::instance->solver = true;
@@ -120,6 +136,7 @@ int runGame(const Options& options) {
     }
     if (engine.platform().quitRequested()) break;
   }
+  if (window) window->report();
   if (auto status = prefs->flush(); !status) {
     engine::logError("the last save did not reach the disk: " + status.message());
     return 1;

@@ -34,7 +34,16 @@ Options:
   --language NAME     the language of the texts: English, Korean (or a locale such as ko_KR);
                       default: the system locale (LC_ALL, LC_MESSAGES, LANG); a language
                       without texts plays in English
+  --window WxH        open the window at this size in pixels (default 540x960)
+  --screenshot FILE   write a PNG of the last frame to FILE (with --frames N: after N frames)
+  --bench-frames N    play N frames at 1280x720 without vsync and print
+                      "cpu median X ms, p99 Y ms" (game update and drawing commands),
+                      "frame median X ms, p99 Y ms" (the whole frame until shown) and the
+                      resident memory; with --play the board is played meanwhile
   -h, --help          show this help
+
+In the window: arrow keys, mouse or touch swipes and a gamepad's D-pad or left stick move the
+board; Escape is the back key; F11 toggles fullscreen; F12 saves a screenshot into the data folder.
 
 Board lines are 16 integers in the order y = 0..3 and within it x = 0..3, each 0 or a power of two
 from 2 to 4194304. Tools answer one line per input line; a line they cannot take gets
@@ -112,6 +121,25 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.autoplayDepth = depth;
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !parseNumber(v.substr(0, x), o.windowWidth) ||
+          !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64) {
+        error = "--window needs a size like 540x960 (64 or more each way)";
+        return std::nullopt;
+      }
+    } else if (a == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      o.screenshot = v;
+    } else if (a == "--bench-frames") {
+      if (!value(v)) return std::nullopt;
+      long long n = 0;
+      if (!parseNumber(v, n) || n < 1) {
+        error = "--bench-frames needs a whole number of frames, 1 or more";
+        return std::nullopt;
+      }
+      o.benchFrames = n;
     } else if (a == "--scene") {
       if (!value(v)) return std::nullopt;
       if (v != "metropolis" && v != "standalone") {

@@ -20,6 +20,10 @@ struct Options {
   std::string scene = "metropolis";
   // --language; without it the system locale decides.
   std::optional<game::DeviceLanguage> language;
+  std::optional<std::string> screenshot;  // PNG written after the last of --frames
+  std::optional<long long> benchFrames;
+  int windowWidth = 0;  // 0: the default portrait window
+  int windowHeight = 0;
 };
 
 // The language a --language value names: a language name ("Korean", any case) or a locale

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace engine {
 
@@ -69,6 +71,46 @@ const RecordingGui::Call* RecordingGui::at(CanvasRect rect) const {
     if (c.rect == rect) return &c;
   }
   return nullptr;
+}
+
+bool PointerGui::pressedInside(CanvasRect r) const {
+  const CanvasLayout layout(mInput.screenWidth(), mInput.screenHeight());
+  return layout.fromCanvas(r.left, r.top, r.width, r.height).contains(layout.toTopLeft(mInput.mousePosition()));
+}
+
+bool PointerGui::clicked(CanvasRect r) {
+  if (mInput.getMouseButtonDown(0) && pressedInside(r)) {
+    mPressed = r;
+    mHasPress = true;
+  }
+  if (!mInput.getMouseButtonUp(0) || !mHasPress || !(mPressed == r)) return false;
+  mHasPress = false;
+  return pressedInside(r);
+}
+
+bool PointerGui::button(CanvasRect rect, std::string_view caption) {
+  RecordingGui::button(rect, caption);
+  return clicked(rect);
+}
+
+bool PointerGui::textureButton(CanvasRect rect, std::string_view texture) {
+  RecordingGui::textureButton(rect, texture);
+  return clicked(rect);
+}
+
+float PointerGui::horizontalSlider(CanvasRect r, float value, float min, float max) {
+  if (mInput.getMouseButtonDown(0) && pressedInside(r)) {
+    mPressed = r;
+    mHasPress = true;
+  }
+  if (mHasPress && mPressed == r && (mInput.getMouseButton(0) || mInput.getMouseButtonUp(0))) {
+    const CanvasLayout layout(mInput.screenWidth(), mInput.screenHeight());
+    const ScreenRect s = layout.fromCanvas(r.left, r.top, r.width, r.height);
+    const float t = s.w > 0 ? std::clamp((mInput.mousePosition().x - s.x) / s.w, 0.0f, 1.0f) : 0.0f;
+    value = min + (max - min) * t;
+    if (mInput.getMouseButtonUp(0)) mHasPress = false;
+  }
+  return RecordingGui::horizontalSlider(r, value, min, max);
 }
 
 }  // namespace engine

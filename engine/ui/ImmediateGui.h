@@ -89,4 +89,24 @@ class RecordingGui : public ImmediateGui {
   Vec2 mCanvas;
 };
 
+class Input;
+
+// The window's version: buttons and sliders answer from the pointer (a button is clicked when a
+// press that began inside it is released inside it; a slider follows a press that began on it),
+// and the calls stay recorded for the window to draw.
+class PointerGui : public RecordingGui {
+ public:
+  explicit PointerGui(const Input& input) : mInput(input) {}
+  bool button(CanvasRect rect, std::string_view caption) override;
+  bool textureButton(CanvasRect rect, std::string_view texture) override;
+  float horizontalSlider(CanvasRect rect, float value, float min, float max) override;
+
+ private:
+  bool pressedInside(CanvasRect rect) const;
+  bool clicked(CanvasRect rect);
+  const Input& mInput;
+  CanvasRect mPressed;
+  bool mHasPress = false;
+};
+
 }  // namespace engine

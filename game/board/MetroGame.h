@@ -70,6 +70,7 @@ class MetroGame : public ManagerBase, public Board {
   // Input.
   engine::Vec2 firstPressPos, secondPressPos, currentSwipe;
   DPad oldDPad;
+  DPad oldStick;  // the left stick's last reading, as -1, 0 or 1 per axis
   bool touchSaver = false;
   float dragThresholdCM = 0.5f;
   static constexpr float inchToCm = 2.54f;
@@ -122,6 +123,8 @@ class MetroGame : public ManagerBase, public Board {
   void checkXBoxButtons();
   void checkXBoxDPad();
   void checkXBoxStartButton();
+  // Our addition on the desktop: the left stick as the four directions, once per push.
+  void checkXBoxLeftStick();
   bool lockSlideInput() const { return _lockSlideInput; }
   void lockSlideInput(bool value);
   void SetDragThreshold();

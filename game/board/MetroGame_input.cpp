@@ -11,6 +11,9 @@ void MetroGame::checkInput() {
   if (kind == engine::RuntimePlatform::Desktop) {
     checkKeyboardInput();
     checkSwipeClick();
+    // A gamepad on the desktop moves the board with its D-pad and left stick, nothing else.
+    checkXBoxDPad();
+    checkXBoxLeftStick();
   } else {
     checkSwipeTouch();
   }
@@ -84,6 +87,20 @@ void MetroGame::checkXBoxDPad() {
   if (reading.upDown > 0.1f) movement = Movement::up;
   if (reading.upDown < -0.1f) movement = Movement::down;
   oldDPad = reading;
+}
+
+void MetroGame::checkXBoxLeftStick() {
+  const engine::Input& in = engine::Engine::current().input();
+  // A stick is never exactly centred: only a push past half way counts, and it must come back
+  // before it asks again, like the D-pad.
+  auto quantise = [](float v) { return v > 0.5f ? 1.0f : (v < -0.5f ? -1.0f : 0.0f); };
+  const DPad reading{quantise(in.getAxis("XBox_LeftStick_Horizontal")), quantise(in.getAxis("XBox_LeftStick_Vertical"))};
+  if (reading == oldStick) return;
+  if (reading.leftRight < 0) movement = Movement::right;
+  if (reading.leftRight > 0) movement = Movement::left;
+  if (reading.upDown > 0) movement = Movement::up;
+  if (reading.upDown < 0) movement = Movement::down;
+  oldStick = reading;
 }
 
 void MetroGame::checkXBoxStartButton() {

@@ -122,6 +122,45 @@ TEST_F(BoardInputTest, GamepadButtonsDPadOnceAndStartButton) {
   EXPECT_EQ(tileCount(), 0);
 }
 
+TEST_F(BoardInputTest, DesktopBoardTakesTheDPadAndLeftStickOncePerPushButNoButtons) {
+  struct Case {
+    const char* axis;
+    float value;
+    Movement expected;
+  };
+  // Horizontal directions are mirrored as for the arrow keys.
+  const Case cases[] = {
+      {"XBox_DPad_Horizontal", 1, Movement::left},       {"XBox_DPad_Horizontal", -1, Movement::right},
+      {"XBox_DPad_Vertical", 1, Movement::up},           {"XBox_DPad_Vertical", -1, Movement::down},
+      {"XBox_LeftStick_Horizontal", 0.9f, Movement::left}, {"XBox_LeftStick_Horizontal", -0.8f, Movement::right},
+      {"XBox_LeftStick_Vertical", 0.7f, Movement::up},   {"XBox_LeftStick_Vertical", -1, Movement::down},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.axis) + " " + std::to_string(c.value));
+    board().movement = Movement::none;
+    input().queueAxis(c.axis, c.value);
+    step();
+    board().checkInput();
+    EXPECT_EQ(board().movement, c.expected);
+    // The D-pad reads exactly -1, 0 or 1; a held stick wanders a little and rests near the centre.
+    const bool stick = std::string(c.axis).find("Stick") != std::string::npos;
+    board().movement = Movement::none;
+    input().queueAxis(c.axis, stick ? c.value * 0.95f : c.value);
+    step();
+    board().checkInput();
+    EXPECT_EQ(board().movement, Movement::none) << "held: asks once";
+    input().queueAxis(c.axis, stick ? 0.1f : 0.0f);  // back to the centre
+    step();
+    board().checkInput();
+    EXPECT_EQ(board().movement, Movement::none);
+  }
+  input().queueButton("XBox_Y_Button", true);
+  input().queueButton("XBox_Y_Button", false);
+  step();
+  board().checkInput();
+  EXPECT_EQ(board().movement, Movement::none) << "the board scene leaves the face buttons alone";
+}
+
 TEST_F(BoardInputTest, DragThresholdIsHalfACentimetreOnAnyScreen) {
   input().setScreen(1080, 1920, 254);
   board().SetDragThreshold();

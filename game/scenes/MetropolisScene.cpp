@@ -27,39 +27,86 @@
 #include "game/ui/LocalizedFont.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
+#include "game/scenes/BoardCameraFit.h"
+#include "game/scenes/BoardHud.h"
+#include "game/scenes/BoardLayout.h"
 
 namespace game {
 namespace {
 
 
-// A control on the 1080 x 1920 canvas: `rect` is left, top, width, height in canvas pixels.
-engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, float left, float top,
-                        float width, float height) {
+// A control on the 1080 x 1920 canvas placed by an anchor of its parent: `anchor` is the point of
+// the parent (0..1 each way, y upward) that the control's same point keeps `offset` canvas pixels
+// from. Top-left, top-right and bottom anchors keep the bars at the screen's edges in portrait
+// and landscape alike.
+engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
+                        engine::Vec2 offset, engine::Vec2 size) {
   engine::Object& o = world.createObject(name, &parent);
   auto& rect = o.addComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0, 1};
-  rect.pivot = {0, 1};
-  rect.anchoredPosition = {left, -top};
-  rect.sizeDelta = {width, height};
+  rect.anchorMin = rect.anchorMax = anchor;
+  rect.pivot = anchor;
+  rect.anchoredPosition = offset;
+  rect.sizeDelta = size;
   return o;
 }
 
-engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, float l, float t, float w,
-                    float h, int size, std::string text = {}) {
-  auto& x = control(world, parent, name, l, t, w, h).addComponent<engine::Text>();
-  x.fontSize = size;
+// A control stretched over its whole parent.
+engine::Object& fill(engine::World& world, engine::Object& parent, const std::string& name) {
+  engine::Object& o = world.createObject(name, &parent);
+  auto& rect = o.addComponent<engine::RectTransform>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {0, 0};
+  return o;
+}
+
+constexpr engine::Vec2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
+constexpr engine::Vec2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{1, 0};
+
+constexpr engine::Color kCaptionColour{0.78f, 0.72f, 0.95f, 1};
+constexpr engine::Color kChipColour{0.15f, 0.11f, 0.29f, 0.92f};
+
+engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
+                    engine::Vec2 offset, engine::Vec2 size, int fontSize, std::string text = {},
+                    engine::TextAlign align = engine::TextAlign::Center, bool bold = false) {
+  auto& x = control(world, parent, name, anchor, offset, size).addComponent<engine::Text>();
+  x.fontSize = fontSize;
   x.text = std::move(text);
   x.color = engine::Color::white();
   x.object().addComponent<LocalizedFont>();
+  x.alignment = align;
+  x.bold = bold;
   return x;
 }
 
-engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, float l, float t, float w,
-                       float h, const std::string& caption) {
-  engine::Object& o = control(world, parent, name, l, t, w, h);
-  o.addComponent<engine::Image>().color = {0.18f, 0.16f, 0.32f, 0.92f};
-  if (!caption.empty()) label(world, o, name + "Text", 0, 0, w, h, 40, caption);
+engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
+                       engine::Vec2 offset, engine::Vec2 size, const std::string& caption, engine::Color colour,
+                       int fontSize = 44) {
+  engine::Object& o = control(world, parent, name, anchor, offset, size);
+  o.addComponent<engine::Image>().color = colour;
+  if (!caption.empty()) {
+    label(world, o, name + "Text", kCentre, {0, 0}, size, fontSize, caption, engine::TextAlign::Center, true);
+  }
   return o.addComponent<engine::Button>();
+}
+
+// A rounded chip with a small caption over a counter; returns the counter's text.
+engine::Text& counterChip(engine::World& world, engine::Object& parent, const std::string& name, float left,
+                          float width, const std::string& caption) {
+  engine::Object& chip = control(world, parent, name + "Chip", kTopLeft, {left, -28}, {width, 104});
+  chip.addComponent<engine::Image>().color = kChipColour;
+  label(world, chip, name + "Caption", kTop, {0, -10}, {width, 34}, 24, caption).color = kCaptionColour;
+  return label(world, chip, name, kTop, {0, -42}, {width, 56}, 42, "0", engine::TextAlign::Center, true);
+}
+
+// An item button with its kind's name and a round badge holding the item count.
+engine::Button& itemButton(engine::World& world, engine::Object& canvas, const std::string& name, float x,
+                           const std::string& caption, engine::Ref<engine::Text>& countText) {
+  engine::Button& b = button(world, canvas, name, kBottom, {x, 300}, {170, 150}, caption, {0.22f, 0.17f, 0.42f, 0.95f}, 36);
+  engine::Object& badge = control(world, b.object(), "Badge", kTopRight, {18, 18}, {64, 64});
+  badge.addComponent<engine::Image>().color = {1.0f, 0.36f, 0.55f, 1};
+  countText = label(world, badge, "Count", kCentre, {0, 0}, {64, 64}, 32, "0", engine::TextAlign::Center, true);
+  return b;
 }
 
 engine::Template tileTemplate(int dance, const std::string& controller) {
@@ -124,26 +171,57 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   engine::Object& cameraObject = world.createObject("Main Camera");
   auto& camera = cameraObject.addComponent<engine::Camera>();
-  camera.fieldOfView = 50;
-  // Behind the far edge of the board, looking back over it: board x = 0 is on the screen's right
-  // and y = 0 at its top.
-  cameraObject.transform().setPosition({30, 95, 118});
-  cameraObject.transform().setRotation(engine::Quat::euler(45, 180, 0));
-  world.createObject("Key Light").addComponent<engine::Light>();
+  camera.fieldOfView = 38;
+  camera.background = {0.09f, 0.07f, 0.16f, 1};
+  // In front of the board's far edge, looking back over it and down at 46 degrees, low enough to
+  // see the dancers' faces: board x = 0 is on the screen's right and y = 0 at its top. The board's
+  // centre (30, 0, 30) is in the middle of the view.
+  cameraObject.transform().setPosition({30, 104, 131});
+  cameraObject.transform().setRotation(engine::Quat::euler(46, 180, 0));
+  // Narrow (portrait) windows widen the view so the whole board fits across.
+  cameraObject.addComponent<BoardCameraFit>();
+
+  // A warm key light from the front left, a cool fill from the right and a soft ambient.
+  engine::Object& key = world.createObject("Key Light");
+  key.transform().setRotation(engine::Quat::euler(50, 150, 0));
+  auto& keyLight = key.addComponent<engine::Light>();
+  keyLight.color = {1.0f, 0.94f, 0.86f, 1};
+  keyLight.intensity = 0.85f;
+  engine::Object& fillObject = world.createObject("Fill Light");
+  fillObject.transform().setRotation(engine::Quat::euler(25, 240, 0));
+  auto& fillLight = fillObject.addComponent<engine::Light>();
+  fillLight.color = {0.62f, 0.7f, 1.0f, 1};
+  fillLight.intensity = 0.35f;
+  auto& ambient = world.createObject("Ambient Light").addComponent<engine::Light>();
+  ambient.kind = engine::Light::Kind::Ambient;
+  ambient.color = {0.42f, 0.38f, 0.5f, 1};
 
   engine::Object& canvas = world.createObject("Canvas");
   auto& events = world.createObject("EventSystem").addComponent<engine::EventSystem>();
 
+  // The top bar: dance points, celebrity points, the business day and the settings button.
+  engine::Object& topBar = control(world, canvas, "TopBar", kTop, {0, 0}, {0, 160});
+  {
+    auto& rect = *topBar.getComponent<engine::RectTransform>();
+    rect.anchorMin = {0, 1};
+    rect.anchorMax = {1, 1};
+  }
+  topBar.addComponent<engine::Image>().color = {0.06f, 0.04f, 0.13f, 0.88f};
+
   engine::Object& scoreObject = world.createObject("ScoreManager");
   auto& scores = scoreObject.addComponent<ScoreManager>();
-  scores.scoreText = label(world, canvas, "Score", 560, 230, 480, 70, 56);
-  scores.bestPointsText = label(world, canvas, "Best", 560, 300, 480, 50, 36);
+  label(world, canvas, "ScoreCaption", kTop, {0, -184}, {420, 40}, 30, "SCORE").color = kCaptionColour;
+  scores.scoreText = label(world, canvas, "Score", kTop, {0, -220}, {520, 100}, 88, {}, engine::TextAlign::Center, true);
+  label(world, canvas, "BestCaption", kTopRight, {-40, -184}, {300, 40}, 30, "BEST", engine::TextAlign::Right).color = kCaptionColour;
+  scores.bestPointsText = label(world, canvas, "Best", kTopRight, {-40, -226}, {300, 60}, 44, {}, engine::TextAlign::Right);
 
   auto& levels = world.createObject("LevelManager").addComponent<LevelManager>();
-  levels.levelText = label(world, canvas, "LevelText", 40, 230, 200, 50, 36);
-  levels.hitRate = label(world, canvas, "HitRate", 40, 290, 200, 50, 40);
-  engine::Object& sliderObject = control(world, canvas, "LevelBar", 40, 350, 460, 28);
+  label(world, canvas, "LevelCaption", kTopLeft, {40, -184}, {300, 40}, 30, "LEVEL", engine::TextAlign::Left).color = kCaptionColour;
+  levels.levelText = label(world, canvas, "LevelText", kTopLeft, {40, -340}, {300, 40}, 28, {}, engine::TextAlign::Left);
+  levels.hitRate = label(world, canvas, "HitRate", kTopLeft, {40, -224}, {300, 62}, 52, {}, engine::TextAlign::Left, true);
+  engine::Object& sliderObject = control(world, canvas, "LevelBar", kTopLeft, {40, -300}, {300, 30});
   levels.slider = sliderObject.addComponent<engine::Slider>();
+  levels.slider->interactable = false;
   sliderObject.addComponent<engine::Animator>().controller = "LevelBar";
 
   engine::Object& controller = world.createObject("MetroGame");
@@ -162,29 +240,42 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                         root.addComponent<risingText>();
                       }};
 
-  // The top bar: dance points, celebrity points and the business day.
-  game.dancePointText = label(world, canvas, "DancePoint", 40, 40, 320, 60, 40);
-  game.celebPointText = label(world, canvas, "CelebPoint", 380, 40, 320, 60, 40);
-  game.dayText = label(world, canvas, "Day", 720, 40, 320, 60, 40);
-  game.settingButton = button(world, canvas, "SettingButton", 940, 120, 110, 90, "");
-  game.shopButton = button(world, canvas, "ShopButton", 40, 1740, 300, 140, "");
-  game.danceSetButton = button(world, canvas, "DanceSetButton", 740, 1740, 300, 140, "");
-  game.deleteBlockButton = button(world, canvas, "DeleteBlockButton", 360, 1600, 110, 110, "");
-  game.deleteGroupButton = button(world, canvas, "DeleteGroupButton", 485, 1600, 110, 110, "");
-  game.changeBlockButton = button(world, canvas, "ChangeBlockButton", 610, 1600, 110, 110, "");
-  game.deleteBlockCountText = label(world, game.deleteBlockButton->object(), "Count", 70, 70, 40, 40, 28);
-  game.deleteGroupCountText = label(world, game.deleteGroupButton->object(), "Count", 70, 70, 40, 40, 28);
-  game.changeBlockCountText = label(world, game.changeBlockButton->object(), "Count", 70, 70, 40, 40, 28);
+  game.dancePointText = counterChip(world, topBar, "DancePoint", 30, 290, "DANCE POINTS");
+  game.celebPointText = counterChip(world, topBar, "CelebPoint", 340, 290, "CELEB POINTS");
+  game.dayText = counterChip(world, topBar, "Day", 650, 200, "DAY");
+  game.settingButton = button(world, topBar, "SettingButton", kTopRight, {-30, -28}, {150, 104}, "Menu",
+                              {0.27f, 0.22f, 0.5f, 0.95f}, 34);
 
-  engine::Object& panel = control(world, canvas, "GameOverPanel", 90, 460, 900, 1000);
-  panel.addComponent<engine::Image>().color = {0.08f, 0.06f, 0.16f, 0.94f};
+  game.deleteBlockButton = itemButton(world, canvas, "DeleteBlockButton", -200, "Ban", game.deleteBlockCountText);
+  game.deleteGroupButton = itemButton(world, canvas, "DeleteGroupButton", 0, "Trim", game.deleteGroupCountText);
+  game.changeBlockButton = itemButton(world, canvas, "ChangeBlockButton", 200, "Change", game.changeBlockCountText);
+  game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
+  game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
+                               {0.33f, 0.4f, 0.93f, 0.96f});
+  world.createObject("BoardHud").addComponent<BoardHud>();
+  auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
+  layout.itemButtons = {game.deleteBlockButton->object().getComponent<engine::RectTransform>(),
+                        game.deleteGroupButton->object().getComponent<engine::RectTransform>(),
+                        game.changeBlockButton->object().getComponent<engine::RectTransform>()};
+
+  // The game-over panel dims the whole screen around a card with the result.
+  engine::Object& panel = fill(world, canvas, "GameOverPanel");
+  panel.addComponent<engine::Image>().color = {0.02f, 0.01f, 0.06f, 0.62f};
   game.gameOverPanel = panel;
-  game.gameOverTitle = label(world, panel, "Title", 0, 60, 900, 120, 96);
-  game.gameOverComment = label(world, panel, "Comment", 0, 240, 900, 70, 48);
-  game.gameScore = label(world, panel, "GameScore", 0, 320, 900, 120, 96);
-  game.dancePoint = label(world, panel, "DancePoint", 0, 480, 900, 90, 64);
-  game.tryAgrainButton = button(world, panel, "TryAgainButton", 100, 700, 320, 140, "Try again");
-  game.continueButton = button(world, panel, "ContinueButton", 480, 700, 320, 140, "Continue");
+  engine::Object& card = control(world, panel, "Card", kCentre, {0, 0}, {880, 880});
+  card.addComponent<engine::Image>().color = {0.12f, 0.08f, 0.26f, 0.97f};
+  game.gameOverTitle = label(world, card, "Title", kTop, {0, -60}, {880, 110}, 92, {}, engine::TextAlign::Center, true);
+  game.gameOverTitle->color = {1.0f, 0.82f, 0.35f, 1};
+  game.gameOverComment = label(world, card, "Comment", kTop, {0, -190}, {880, 60}, 44);
+  game.gameOverComment->color = kCaptionColour;
+  game.gameScore = label(world, card, "GameScore", kTop, {0, -255}, {880, 130}, 116, {}, engine::TextAlign::Center, true);
+  label(world, card, "DancePointCaption", kTop, {0, -420}, {880, 44}, 32, "DANCE POINTS").color = kCaptionColour;
+  game.dancePoint = label(world, card, "DancePoint", kTop, {0, -470}, {880, 84}, 68, {}, engine::TextAlign::Center, true);
+  game.dancePoint->color = {1.0f, 0.5f, 0.7f, 1};
+  game.tryAgrainButton = button(world, card, "TryAgainButton", kBottom, {-200, 70}, {360, 140}, "Try Again",
+                                {0.93f, 0.32f, 0.55f, 1});
+  game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Continue",
+                               {0.33f, 0.4f, 0.93f, 1});
 
   // Popups stand over everything else on the canvas.
   Popup& popup = buildPopupLayer(world, canvas);

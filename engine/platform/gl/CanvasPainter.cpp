@@ -1,0 +1,281 @@
+#include "engine/platform/gl/CanvasPainter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/gl/GlRenderer.h"
+#include "engine/platform/gl/GuiLayer.h"
+#include "engine/render/Components.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ImmediateGui.h"
+
+namespace engine {
+namespace {
+
+ImU32 toU32(Color c, float alphaScale = 1) {
+  auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alphaScale));
+}
+
+Color shade(Color c, float k) {
+  if (k >= 0) return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+  return {c.r * (1 + k), c.g * (1 + k), c.b * (1 + k), c.a};
+}
+
+ImVec2 v2(float x, float y) { return ImVec2(x, y); }
+
+float rounding(const ScreenRect& r) { return std::min({r.w, r.h}) * 0.22f; }
+
+// Text with a soft drop shadow, so white counters stay readable over the bright stage.
+void drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, const std::string& text, Color color,
+              TextAlign align, bool shadow) {
+  if (text.empty() || size <= 0) return;
+  const float wrap = std::max(r.w, size);
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
+  float x = r.x;
+  if (align == TextAlign::Center) x = r.x + (r.w - extent.x) / 2;
+  if (align == TextAlign::Right) x = r.x + r.w - extent.x;
+  const float y = r.y + (r.h - extent.y) / 2;
+  if (shadow) {
+    const float o = std::max(1.0f, size * 0.05f);
+    dl.AddText(font, size, v2(x + o, y + o), toU32({0, 0, 0, 0.45f * color.a}), text.c_str(), nullptr, wrap);
+  }
+  dl.AddText(font, size, v2(x, y), toU32(color), text.c_str(), nullptr, wrap);
+}
+
+}  // namespace
+
+void CanvasPainter::paint(World& world, const Input& input, RecordingGui* immediate) {
+  const CanvasLayout layout(input.screenWidth(), input.screenHeight());
+  mTargets.clear();
+  mActions.clear();
+  mDrawn = 0;
+  const float time = static_cast<float>(world.time().time());
+  // Roots are the controls whose parent is not itself a control (the canvas object).
+  for (RectTransform* rect : world.findObjectsOfType<RectTransform>()) {
+    Object* parent = rect->object().transform().parent();
+    if (parent && parent->getComponent<RectTransform>()) continue;
+    paintObject(rect->object(), layout.screen(), layout, time);
+  }
+  if (immediate) paintImmediate(*immediate, layout);
+  handlePointer(input, layout);
+  handleTyping(input);
+  for (auto& action : mActions) action();
+}
+
+void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const CanvasLayout& layout, float time) {
+  if (!o.activeInHierarchy() || o.isDestroyPending()) return;
+  auto* rectTransform = o.getComponent<RectTransform>();
+  if (!rectTransform) return;
+  const ScreenRect r = layout.place(*rectTransform, parent);
+  ImDrawList& dl = mGui.drawList();
+  const float s = layout.scale();
+
+  auto* button = o.getComponent<Button>();
+  auto* toggle = o.getComponent<Toggle>();
+  auto* slider = o.getComponent<Slider>();
+  auto* field = o.getComponent<InputField>();
+
+  if (auto* image = o.getComponent<Image>(); image && image->enabled()) {
+    Color c = image->color;
+    if (button && button->enabled()) {
+      if (!button->interactable) {
+        c.a *= 0.45f;
+      } else if (isPressed(o) && isHovered(o)) {
+        c = shade(c, -0.25f);
+      } else if (isHovered(o)) {
+        c = shade(c, 0.15f);
+      }
+    }
+    const float round = rounding(r);
+    const ScreenRect filled{r.x, r.y, r.w * std::clamp(image->fillAmount, 0.0f, 1.0f), r.h};
+    dl.AddRectFilled(v2(filled.x, filled.y), v2(filled.x + filled.w, filled.y + filled.h), toU32(c), round);
+    if (button && c.a > 0.05f) {
+      // A light top edge gives buttons a little depth.
+      dl.AddRect(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({1, 1, 1, 0.18f * c.a}), round, 0, std::max(1.0f, 2 * s));
+    }
+    ++mDrawn;
+  }
+  if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
+    const unsigned tex = raw->texture.empty() ? 0 : mRenderer.renderTexture(raw->texture);
+    if (tex) {
+      dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(r.x, r.y), v2(r.x + r.w, r.y + r.h),
+                  v2(0, 1), v2(1, 0), toU32(raw->color));
+    }
+    ++mDrawn;
+  }
+  if (slider && slider->enabled()) {
+    const float range = slider->maxValue - slider->minValue;
+    const float t = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
+    const float round = r.h / 2;
+    const auto* animator = o.getComponent<Animator>();
+    const bool hit = animator && animator->getBool("Hit");
+    dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.05f, 0.04f, 0.12f, 0.75f}), round);
+    if (t > 0) {
+      const float w = std::max(r.h, r.w * t);
+      const Color from = hit ? Color{1.0f, 0.78f, 0.2f, 1} : Color{1.0f, 0.36f, 0.62f, 1};
+      const Color to = hit ? Color{1.0f, 0.95f, 0.55f, 1} : Color{0.42f, 0.78f, 1.0f, 1};
+      dl.AddRectFilled(v2(r.x, r.y), v2(r.x + w, r.y + r.h), toU32(from), round);
+      dl.AddRectFilledMultiColor(v2(r.x + round, r.y + r.h * 0.15f), v2(r.x + w - round * 0.5f, r.y + r.h * 0.85f),
+                                 toU32(from), toU32(to), toU32(to), toU32(from));
+    }
+    if (hit) {
+      // Past the last level the bar glows with the beat.
+      const float pulse = 0.5f + 0.5f * std::sin(time * 6.2831853f * 2.0f);
+      dl.AddRect(v2(r.x - 3 * s, r.y - 3 * s), v2(r.x + r.w + 3 * s, r.y + r.h + 3 * s),
+                 toU32({1.0f, 0.85f, 0.3f, 0.35f + 0.5f * pulse}), round + 3 * s, 0, std::max(2.0f, 6 * s));
+    }
+    if (slider->interactable) mTargets.push_back({&o, Kind::Slider, r});
+    ++mDrawn;
+  }
+  if (toggle && toggle->enabled()) {
+    const float h = std::min(r.h, r.w / 2);
+    const ScreenRect pill{r.x + r.w - 2 * h, r.y + (r.h - h) / 2, 2 * h, h};
+    const Color track = toggle->isOn() ? Color{0.36f, 0.82f, 0.55f, 1} : Color{0.4f, 0.4f, 0.48f, 1};
+    dl.AddRectFilled(v2(pill.x, pill.y), v2(pill.x + pill.w, pill.y + pill.h), toU32(track), h / 2);
+    const float knobX = toggle->isOn() ? pill.x + pill.w - h / 2 : pill.x + h / 2;
+    dl.AddCircleFilled(v2(knobX, pill.y + h / 2), h * 0.4f, toU32(Color::white()), 24);
+    if (toggle->interactable) mTargets.push_back({&o, Kind::Toggle, r});
+    ++mDrawn;
+  }
+  if (field && field->enabled()) {
+    const bool focused = mFocused.get() == &o;
+    dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({1, 1, 1, 0.92f}), 10 * s);
+    dl.AddRect(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32(focused ? Color{1.0f, 0.4f, 0.65f, 1} : Color{0.6f, 0.6f, 0.7f, 1}),
+               10 * s, 0, std::max(1.0f, 3 * s));
+    const float size = std::max(8.0f, r.h * 0.5f);
+    ImFont* font = mGui.fontFor(field->text(), false);
+    const ScreenRect inner{r.x + 16 * s, r.y, r.w - 32 * s, r.h};
+    drawText(dl, font, size, inner, field->text(), {0.1f, 0.08f, 0.16f, 1}, TextAlign::Left, false);
+    if (focused && std::fmod(time, 1.0f) < 0.55f) {
+      const float caretX = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, field->text().c_str()).x + 2;
+      dl.AddLine(v2(caretX, r.y + r.h * 0.22f), v2(caretX, r.y + r.h * 0.78f), toU32({0.1f, 0.08f, 0.16f, 1}), std::max(1.0f, 3 * s));
+    }
+    if (field->interactable) mTargets.push_back({&o, Kind::InputField, r});
+    ++mDrawn;
+  }
+  if (button && button->enabled() && button->interactable) mTargets.push_back({&o, Kind::Button, r});
+  if (auto* text = o.getComponent<Text>(); text && text->enabled()) {
+    const float size = static_cast<float>(text->fontSize) * s;
+    drawText(dl, mGui.fontFor(text->text, text->bold), size, r, text->text, text->color, text->alignment, true);
+    ++mDrawn;
+  }
+  for (Object* child : o.transform().children()) paintObject(*child, r, layout, time);
+}
+
+void CanvasPainter::paintImmediate(RecordingGui& gui, const CanvasLayout& layout) {
+  ImDrawList& dl = mGui.drawList();
+  using Kind = RecordingGui::Call::Kind;
+  for (const RecordingGui::Call& c : gui.calls()) {
+    const ScreenRect r = layout.fromCanvas(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
+    switch (c.kind) {
+      case Kind::Label:
+        drawText(dl, mGui.fontFor(c.text, c.style.bold), static_cast<float>(c.style.fontSize) * layout.scale(), r, c.text,
+                 c.style.color, TextAlign::Center, true);
+        break;
+      case Kind::Button:
+        dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f}), rounding(r));
+        drawText(dl, mGui.fontFor(c.text, true), r.h * 0.3f, r, c.text, Color::white(), TextAlign::Center, true);
+        break;
+      case Kind::TextureButton:
+      case Kind::Texture: {
+        const float alpha = c.kind == Kind::Texture ? c.alpha : 1.0f;
+        if (unsigned tex = mImages.texture(c.text)) {
+          dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(r.x, r.y), v2(r.x + r.w, r.y + r.h),
+                      v2(0, 0), v2(1, 1), toU32({1, 1, 1, alpha}));
+        } else {
+          dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f * alpha}), rounding(r));
+        }
+        break;
+      }
+      case Kind::Slider: {
+        const float range = c.max - c.min;
+        const float t = range != 0 ? (c.value - c.min) / range : 0;
+        dl.AddRectFilled(v2(r.x, r.y + r.h * 0.35f), v2(r.x + r.w, r.y + r.h * 0.65f), toU32({0.1f, 0.1f, 0.2f, 0.8f}), r.h);
+        dl.AddCircleFilled(v2(r.x + r.w * t, r.y + r.h / 2), r.h * 0.45f, toU32({1.0f, 0.4f, 0.65f, 1}), 24);
+        break;
+      }
+    }
+    ++mDrawn;
+  }
+}
+
+void CanvasPainter::handlePointer(const Input& input, const CanvasLayout& layout) {
+  const Vec2 p = layout.toTopLeft(input.mousePosition());
+  const Target* top = nullptr;
+  for (const Target& t : mTargets) {
+    if (t.rect.contains(p)) top = &t;  // later ones are drawn over earlier ones
+  }
+  mHover = top ? top->object : nullptr;
+
+  if (input.getMouseButtonDown(0)) {
+    mPressed = top ? top->object : nullptr;
+    Object* focus = top && top->kind == Kind::InputField ? top->object : nullptr;
+    if (mFocused.get() != focus) {
+      if (auto* old = mFocused ? mFocused->getComponent<InputField>() : nullptr) {
+        const std::string text = old->text();
+        mActions.push_back([old, text] { old->onEndEdit.invoke(text); });
+      }
+      mFocused = focus;
+      if (onTextInput) onTextInput(focus != nullptr, top ? top->rect : ScreenRect{});
+    }
+  }
+  Object* pressed = mPressed.get();
+  if (pressed && top && top->object == pressed && top->kind == Kind::Slider && input.getMouseButton(0)) {
+    auto* slider = pressed->getComponent<Slider>();
+    const float t = top->rect.w > 0 ? std::clamp((p.x - top->rect.x) / top->rect.w, 0.0f, 1.0f) : 0.0f;
+    mActions.push_back([slider, t] { slider->setValue(slider->minValue + (slider->maxValue - slider->minValue) * t); });
+  }
+  if (input.getMouseButtonUp(0)) {
+    if (pressed && top && top->object == pressed) {
+      if (top->kind == Kind::Button) {
+        auto* b = pressed->getComponent<Button>();
+        mActions.push_back([b] { b->press(); });
+      } else if (top->kind == Kind::Toggle) {
+        auto* tg = pressed->getComponent<Toggle>();
+        mActions.push_back([tg] { tg->press(); });
+      }
+    }
+    mPressed = nullptr;
+  }
+}
+
+void CanvasPainter::handleTyping(const Input& input) {
+  Object* focused = mFocused.get();
+  auto* field = focused && focused->activeInHierarchy() ? focused->getComponent<InputField>() : nullptr;
+  if (!field) {
+    // The focused field went away (its panel closed): typing ends with it.
+    if (focused) {
+      mFocused = nullptr;
+      if (onTextInput) onTextInput(false, {});
+    }
+    return;
+  }
+  std::string text = field->text();
+  bool changed = false;
+  if (input.getKeyDown(Key::Backspace) && !text.empty()) {
+    // Remove one whole UTF-8 character.
+    size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    changed = true;
+  }
+  if (!input.typedText().empty()) {
+    text += input.typedText();
+    changed = true;
+  }
+  if (changed) mActions.push_back([field, text] { field->setText(text); });
+  if (input.getKeyDown(Key::Return)) {
+    mActions.push_back([field] { field->onEndEdit.invoke(field->text()); });
+    mFocused = nullptr;
+    if (onTextInput) onTextInput(false, {});
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// Draws the interface controls of the world with Dear ImGui, in the object tree's order and only
+// the active ones: images, raw images (render textures), texts, buttons with hover and press,
+// toggles, sliders (with the level bar's "Hit" glow) and input fields with typed text. It also
+// turns the pointer into clicks: a press that begins on a control and is released on it presses
+// it. The immediate-mode interface's record is drawn on top.
+#pragma once
+
+#include "engine/platform/gl/GlImages.h"
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/ui/CanvasLayout.h"
+
+namespace engine {
+
+class World;
+class Input;
+class GuiLayer;
+class GlRenderer;
+class RecordingGui;
+class InputField;
+
+class CanvasPainter {
+ public:
+  CanvasPainter(GuiLayer& gui, GlRenderer& renderer) : mGui(gui), mRenderer(renderer) {}
+
+  // Draws and handles this frame's pointer; listeners run after everything was drawn.
+  void paint(World& world, const Input& input, RecordingGui* immediate);
+
+  // Told when an input field gains or loses the focus, with its rectangle (for the IME).
+  std::function<void(bool, const ScreenRect&)> onTextInput;
+
+  // Controls drawn in the last frame (for tests).
+  int drawnControls() const { return mDrawn; }
+
+ private:
+  enum class Kind { Button, Toggle, Slider, InputField };
+  struct Target {
+    Object* object;
+    Kind kind;
+    ScreenRect rect;
+  };
+
+  void paintObject(Object& o, const ScreenRect& parent, const CanvasLayout& layout, float time);
+  void paintImmediate(RecordingGui& gui, const CanvasLayout& layout);
+  void handlePointer(const Input& input, const CanvasLayout& layout);
+  void handleTyping(const Input& input);
+  bool isHovered(const Object& o) const { return mHover.get() == &o; }
+  bool isPressed(const Object& o) const { return mPressed.get() == &o; }
+
+  GuiLayer& mGui;
+  GlRenderer& mRenderer;
+  GlImages mImages{mRenderer};
+  std::vector<Target> mTargets;  // interactive controls of this frame, bottom to top
+  Ref<Object> mHover;
+  Ref<Object> mPressed;
+  Ref<Object> mFocused;
+  std::vector<std::function<void()>> mActions;
+  int mDrawn = 0;
+};
+
+}  // namespace engine

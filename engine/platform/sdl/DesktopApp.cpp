@@ -1,0 +1,123 @@
+#include "engine/platform/sdl/DesktopApp.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/gl/CanvasPainter.h"
+#include "engine/platform/gl/GlRenderer.h"
+#include "engine/platform/gl/GuiLayer.h"
+#include "engine/platform/gl/Screenshot.h"
+#include "engine/platform/sdl/SdlAudio.h"
+#include "engine/ui/ImmediateGui.h"
+
+namespace engine {
+namespace {
+
+double nowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string screenshotName() {
+  const std::time_t t = std::time(nullptr);
+  char buffer[64];
+  std::strftime(buffer, sizeof buffer, "screenshot-%Y%m%d-%H%M%S.png", std::localtime(&t));
+  return buffer;
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(Engine& engine) : mEngine(engine) {}
+
+DesktopApp::~DesktopApp() {
+  mEngine.pumpEvents = nullptr;
+  mEngine.render = nullptr;
+  // GL objects go while the context still exists.
+  mPainter.reset();
+  mGui.reset();
+  mRenderer.reset();
+  mAudio.reset();
+}
+
+bool DesktopApp::hasSound() const { return mAudio && mAudio->isOpen(); }
+
+const Pixels& DesktopApp::lastFrame() const {
+  static const Pixels kNone;
+  return mLastFrame ? *mLastFrame : kNone;
+}
+
+Status DesktopApp::open(const DesktopConfig& config) {
+  mConfig = config;
+  if (auto s = mWindow.open(config.window); !s) return s;
+  mRenderer = std::make_unique<GlRenderer>();
+  if (auto s = mRenderer->init(); !s) return s;
+  mGui = std::make_unique<GuiLayer>();
+  if (auto s = mGui->init(); !s) return s;
+  mPainter = std::make_unique<CanvasPainter>(*mGui, *mRenderer);
+  mPainter->onTextInput = [this](bool on, const ScreenRect& r) {
+    mWindow.setTextInput(on, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h));
+  };
+  mImmediate = std::make_unique<PointerGui>(mEngine.input());
+  if (config.audio) {
+    mAudio = std::make_unique<SdlAudio>();
+    mAudio->open();  // logs once and stays silent when there is no device
+  }
+
+  mWindow.onPause = [this](bool paused) { mEngine.setApplicationPaused(paused); };
+  mWindow.onScreenshot = [this] {
+    std::filesystem::path folder = mConfig.screenshotFolder.empty() ? std::filesystem::path(".") : mConfig.screenshotFolder;
+    mScreenshotFile = folder / screenshotName();
+  };
+  mEngine.pumpEvents = [this](Input& input) { mWindow.pumpEvents(input); };
+  mEngine.render = [this](World&) { draw(); };
+  return Status::ok();
+}
+
+void DesktopApp::draw() {
+  const int w = mWindow.drawableWidth();
+  const int h = mWindow.drawableHeight();
+  mGui->beginFrame(w, h, mEngine.time().deltaTime());
+  mRenderer->setTextFont(mGui->bold(), mGui->fontTexture());
+  mRenderer->render(mEngine.world(), w, h);
+  mImmediate->beginPass();
+  paintGui(mEngine.world(), *mImmediate);
+  mPainter->paint(mEngine.world(), mEngine.input(), mImmediate.get());
+  mGui->render();
+  if (mKeepFrames || !mScreenshotFile.empty()) {
+    Pixels pixels = readFramebuffer(w, h);
+    if (!mScreenshotFile.empty()) {
+      if (auto s = writePng(mScreenshotFile, pixels); s) {
+        logInfo("screenshot saved: " + mScreenshotFile.string());
+      } else {
+        logError(s.message());
+      }
+      mScreenshotFile.clear();
+    }
+    if (mKeepFrames) mLastFrame = std::make_unique<Pixels>(std::move(pixels));
+  }
+}
+
+void DesktopApp::runFrame() {
+  const double start = nowMs();
+  double dt = mConfig.fixedDeltaTime;
+  if (dt <= 0) {
+    dt = mLastTick < 0 ? 1.0 / 60.0 : (start - mLastTick) / 1000.0;
+  }
+  mLastTick = start;
+  mEngine.runFrame(dt);
+  if (mAudio) mAudio->pump(mEngine.mixer());
+  const double cpuEnd = nowMs();
+  if (mMeasure) glFinish();
+  mWindow.swapBuffers();
+  if (mMeasure) {
+    mTimes.cpu.push_back(cpuEnd - start);
+    mTimes.frame.push_back(nowMs() - start);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context, vsync and HiDPI drawing.
+// It turns SDL's events into the engine's input snapshot, toggles fullscreen on F11 and reports
+// the application's lifecycle (minimised, focus, close) to its owner.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Status.h"
+
+namespace engine {
+
+class Input;
+class SdlInput;
+
+struct WindowConfig {
+  std::string title = "Dance Tiles";
+  // A phone-shaped window by default; the game also lays itself out for landscape.
+  int width = 540;
+  int height = 960;
+  bool resizable = true;
+  bool vsync = true;
+  bool hidden = false;  // benchmarks and tests may draw without showing the window
+};
+
+class SdlWindow {
+ public:
+  SdlWindow();
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Opens the window and its OpenGL 3.3 core context. The message names what is missing.
+  Status open(const WindowConfig& config);
+
+  // Reads every pending event into `input` (keys, mouse, touches, gamepads, typed text, the
+  // screen's size and DPI).
+  void pumpEvents(Input& input);
+  void swapBuffers();
+
+  // Size of the drawable in pixels (larger than the window on HiDPI screens).
+  int drawableWidth() const { return mDrawableWidth; }
+  int drawableHeight() const { return mDrawableHeight; }
+  float dpi() const { return mDpi; }
+  void setSize(int width, int height);
+  void toggleFullscreen();
+
+  bool closeRequested() const { return mCloseRequested; }
+  // Called with true when the window is minimised or loses focus, false when it comes back.
+  std::function<void(bool)> onPause;
+  // Called when F12 asks for a screenshot.
+  std::function<void()> onScreenshot;
+
+  // Text input for input fields: on while a field has the focus; `rect` places the IME's box.
+  void setTextInput(bool on, int x, int y, int w, int h);
+
+ private:
+  void updateSize();
+  void setPaused(bool paused);
+
+  struct SdlHandles;
+  std::unique_ptr<SdlHandles> mSdl;
+  std::unique_ptr<SdlInput> mInput;
+  int mDrawableWidth = 0;
+  int mDrawableHeight = 0;
+  float mDpi = 96;
+  bool mCloseRequested = false;
+  bool mPaused = false;
+  bool mMinimised = false;
+  bool mFocusLost = false;
+  bool mTextInput = false;
+};
+
+}  // namespace engine
