@@ -63,7 +63,7 @@ engine::Template tileTemplate() {
             engine::Object& face = root.world().createObject("Value", &root);
             face.transform().setLocalPosition({0, 0, -0.6f});
             face.transform().setLocalRotation(engine::Quat::euler(0, 0, 180));
-            face.transform().setLocalScale({0.35f, 0.35f, 1});
+            face.transform().setLocalScale({0.075f, 0.075f, 1});
             face.addComponent<engine::TextMesh>().fontSize = 64;
             root.addComponent<Tile>();
             root.addComponent<TileAnimator>();

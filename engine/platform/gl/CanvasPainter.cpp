@@ -34,9 +34,10 @@ float rounding(const ScreenRect& r) { return std::min({r.w, r.h}) * 0.22f; }
 
 // Text with a soft drop shadow, so white counters stay readable over the bright stage.
 void drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, const std::string& text, Color color,
-              TextAlign align, bool shadow) {
+              TextAlign align, bool shadow, bool wrapText = true) {
   if (text.empty() || size <= 0) return;
-  const float wrap = std::max(r.w, size);
+  // Unwrapped text keeps its own line breaks and may run past its box (a big title).
+  const float wrap = wrapText ? std::max(r.w, size) : 0.0f;
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
   float x = r.x;
   if (align == TextAlign::Center) x = r.x + (r.w - extent.x) / 2;
@@ -177,7 +178,7 @@ void CanvasPainter::paintImmediate(RecordingGui& gui, const CanvasLayout& layout
     switch (c.kind) {
       case Kind::Label:
         drawText(dl, mGui.fontFor(c.text, c.style.bold), static_cast<float>(c.style.fontSize) * layout.scale(), r, c.text,
-                 c.style.color, TextAlign::Center, true);
+                 c.style.color, TextAlign::Center, true, false);
         break;
       case Kind::Button:
         dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f}), rounding(r));
