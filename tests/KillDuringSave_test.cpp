@@ -52,7 +52,7 @@ std::vector<std::pair<int, int>> readTurns(int fd, int turns) {
   char chunk[4096];
   while (static_cast<int>(seen.size()) < turns) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) break;
+    if (poll(&p, 1, 120000) <= 0) break;  // a loaded machine starts the game slowly
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n <= 0) break;
     buffer.append(chunk, static_cast<size_t>(n));

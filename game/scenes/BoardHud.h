@@ -1,6 +1,5 @@
-// Shows the player record's counters on the board scene: the top bar's dance points, celebrity
-// points and business day, and the three item counts on their buttons. It writes a text only
-// when its value changed, in the game's counter format.
+// Shows the player record's three item counts on their buttons, writing a text only when its
+// value changed. (The top bar's counters are the controller's UpdateCoins.)
 #pragma once
 
 #include <array>
@@ -14,8 +13,7 @@ class BoardHud : public engine::Behaviour {
   void update() override;
 
  private:
-  std::array<long long, 6> mShown{-1, -1, -1, -1, -1, -1};
-  bool mFirst = true;
+  std::array<long long, 3> mShown{-1, -1, -1};
 };
 
 }  // namespace game
