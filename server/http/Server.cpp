@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 
 #include "server/core/ServerLog.h"
@@ -45,6 +47,17 @@ Status Server::start() {
   mHttp->set_write_timeout(mConfig.ioTimeoutSeconds, 0);
   mHttp->set_payload_max_length(mConfig.maxBodyBytes);
 
+  // httplib listens with a backlog of 5, so a burst of new connections (64 players arriving at
+  // once) loses SYNs and waits a second for each retransmission. Keep the listening socket and
+  // widen its backlog once it is bound.
+  // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let a second server start on the
+  // same port and silently take half of the players.
+  mHttp->set_socket_options([this](int fd) {
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    mListenFd = fd;
+  });
+
   mApi = std::make_unique<HttpApi>(*mStore, mConfig);
   mApi->install(*mHttp);
 
@@ -56,6 +69,7 @@ Status Server::start() {
       return unavailable("cannot listen on " + mConfig.host + ":" + std::to_string(mConfig.port));
     mPort = mConfig.port;
   }
+  if (mListenFd >= 0) ::listen(mListenFd, 1024);
   // The socket listens from here on; the accept loop runs on its own thread.
   mThread = std::thread([this] { mHttp->listen_after_bind(); });
   // stop() only reaches a loop that runs; wait for it so an early stop cannot be lost.

@@ -62,6 +62,7 @@ class Server {
   std::unique_ptr<httplib::Server> mHttp;
   std::thread mThread;
   int mPort = 0;
+  int mListenFd = -1;
 };
 
 }  // namespace dtserver
