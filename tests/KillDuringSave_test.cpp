@@ -45,28 +45,36 @@ Child spawnGame(const std::vector<std::string>& args) {
   return {pid, pipeFds[0]};
 }
 
-// Reads "turn DAY MOVE" lines until `turns` have arrived (or the child ends).
-std::vector<std::pair<int, int>> readTurns(int fd, int turns) {
-  std::vector<std::pair<int, int>> seen;
-  std::string buffer;
-  char chunk[4096];
-  while (static_cast<int>(seen.size()) < turns) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 120000) <= 0) break;  // a loaded machine starts the game slowly
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n <= 0) break;
-    buffer.append(chunk, static_cast<size_t>(n));
-    size_t eol;
-    while ((eol = buffer.find('\n')) != std::string::npos) {
-      std::istringstream line(buffer.substr(0, eol));
-      buffer.erase(0, eol + 1);
-      std::string word;
-      int day = 0, move = 0;
-      if (line >> word >> day >> move && word == "turn") seen.emplace_back(day, move);
+// Reads "turn DAY MOVE" lines from the game's output, keeping a partial line for the next call.
+class TurnReader {
+ public:
+  explicit TurnReader(int fd) : mFd(fd) {}
+  // Lines until `turns` more have arrived, or the output ends.
+  std::vector<std::pair<int, int>> read(int turns) {
+    std::vector<std::pair<int, int>> seen;
+    char chunk[4096];
+    while (static_cast<int>(seen.size()) < turns) {
+      pollfd p{mFd, POLLIN, 0};
+      if (poll(&p, 1, 120000) <= 0) break;  // a loaded machine starts the game slowly
+      const ssize_t n = ::read(mFd, chunk, sizeof chunk);
+      if (n <= 0) break;
+      mBuffer.append(chunk, static_cast<size_t>(n));
+      size_t eol;
+      while ((eol = mBuffer.find('\n')) != std::string::npos) {
+        std::istringstream line(mBuffer.substr(0, eol));
+        mBuffer.erase(0, eol + 1);
+        std::string word;
+        int day = 0, move = 0;
+        if (line >> word >> day >> move && word == "turn") seen.emplace_back(day, move);
+      }
     }
+    return seen;
   }
-  return seen;
-}
+
+ private:
+  int mFd;
+  std::string mBuffer;
+};
 
 std::string runToEnd(const std::vector<std::string>& args) {
   Child c = spawnGame(args);
@@ -90,13 +98,16 @@ TEST(KillDuringSaveTest, EveryRestartFindsTheLastTurnOrTheOneBefore) {
     Child c = spawnGame({"--headless", "--data-dir", dir, "--frames", "0", "--play", std::to_string(round)});
     ASSERT_GT(c.pid, 0);
     const int wanted = std::uniform_int_distribution<int>(1, 40)(random);
-    auto turns = readTurns(c.out, wanted);
+    TurnReader reader(c.out);
+    auto turns = reader.read(wanted);
     turns.insert(turns.begin(), startedFrom);
     // Somewhere inside the next turn's work: the write of the turn just printed may be on its way.
     usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(random)));
     kill(c.pid, SIGKILL);
     int status = 0;
     waitpid(c.pid, &status, 0);
+    // The game went on playing while we slept: what it printed up to the kill is still in the pipe.
+    for (auto& t : reader.read(1 << 30)) turns.push_back(t);
     close(c.out);
     ASSERT_GE(turns.size(), 2u) << "round " << round << ": the game printed no turn";
 
@@ -108,7 +119,9 @@ TEST(KillDuringSaveTest, EveryRestartFindsTheLastTurnOrTheOneBefore) {
     const auto last = turns.back();
     const bool lastOrBefore = loaded == last || loaded == turns[turns.size() - 2];
     // The next turn may have been written in the instant between its hand-over and its line.
-    const bool next = loaded.first == last.first && loaded.second == last.second + 1;
+    // (a turn, or the save of a new game, which starts the next day at the same move).
+    const bool next = (loaded.first == last.first && loaded.second == last.second + 1) ||
+                      (loaded.first == last.first + 1 && loaded.second == last.second);
     EXPECT_TRUE(lastOrBefore || next) << "round " << round << ": loaded day " << loaded.first << " move "
                                        << loaded.second << ", last printed day " << last.first << " move "
                                        << last.second;
