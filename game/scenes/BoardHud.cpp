@@ -10,10 +10,9 @@ void BoardHud::update() {
   MetroGame* board = MetroGame::instance.get();
   if (!board) return;
   const UserData& record = board->userData;
-  const std::array<long long, 6> values{record.dancePoint, record.celebrity, record.day, record.deleteBlockItemCount,
-                                        record.deleteGroupItemCount, record.changeBlockItemCount};
-  const std::array<engine::Text*, 6> texts{board->dancePointText.get(), board->celebPointText.get(), board->dayText.get(),
-                                           board->deleteBlockCountText.get(), board->deleteGroupCountText.get(),
+  const std::array<long long, 3> values{record.deleteBlockItemCount, record.deleteGroupItemCount,
+                                        record.changeBlockItemCount};
+  const std::array<engine::Text*, 3> texts{board->deleteBlockCountText.get(), board->deleteGroupCountText.get(),
                                            board->changeBlockCountText.get()};
   for (size_t i = 0; i < values.size(); ++i) {
     if (!mFirst && values[i] == mShown[i]) continue;

@@ -1,6 +1,6 @@
-// Shows the player record's counters on the board scene: the top bar's dance points, celebrity
-// points and business day, and the three item counts on their buttons. It writes a text only
-// when its value changed, in the game's counter format.
+// Shows the player record's three item counts on their buttons (the top bar's counters are the
+// controller's UpdateCoins). It writes a text only when its value changed, in the game's counter
+// format.
 #pragma once
 
 #include <array>
@@ -14,7 +14,7 @@ class BoardHud : public engine::Behaviour {
   void update() override;
 
  private:
-  std::array<long long, 6> mShown{-1, -1, -1, -1, -1, -1};
+  std::array<long long, 3> mShown{-1, -1, -1};
   bool mFirst = true;
 };
 
