@@ -15,10 +15,11 @@ void BoardHud::update() {
   const std::array<engine::Text*, 3> texts{board->deleteBlockCountText.get(), board->deleteGroupCountText.get(),
                                            board->changeBlockCountText.get()};
   for (size_t i = 0; i < values.size(); ++i) {
-    if (values[i] == mShown[i]) continue;
+    if (!mFirst && values[i] == mShown[i]) continue;
     if (texts[i]) texts[i]->text = formatThousands(values[i]);
     mShown[i] = values[i];
   }
+  mFirst = false;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
-// Shows the player record's three item counts on their buttons, writing a text only when its
-// value changed. (The top bar's counters are the controller's UpdateCoins.)
+// Shows the player record's three item counts on their buttons (the top bar's counters are the
+// controller's UpdateCoins). It writes a text only when its value changed, in the game's counter
+// format.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@ class BoardHud : public engine::Behaviour {
 
  private:
   std::array<long long, 3> mShown{-1, -1, -1};
+  bool mFirst = true;
 };
 
 }  // namespace game

@@ -242,7 +242,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   game.dancePointText = counterChip(world, topBar, "DancePoint", 30, 290, "DANCE POINTS");
   game.celebPointText = counterChip(world, topBar, "CelebPoint", 340, 290, "CELEB POINTS");
-  game.dayText = counterChip(world, topBar, "Day", 650, 200, "DAY");
+  game.dayText = counterChip(world, topBar, "Day", 650, 230, "BUSINESS");
   game.settingButton = button(world, topBar, "SettingButton", kTopRight, {-30, -28}, {150, 104}, "Menu",
                               {0.27f, 0.22f, 0.5f, 0.95f}, 34);
 

@@ -30,7 +30,11 @@ Color shade(Color c, float k) {
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
-float rounding(const ScreenRect& r) { return std::min({r.w, r.h}) * 0.22f; }
+// Small controls are pill-like; large panels keep gentle corners, and a panel over the whole
+// screen (a dimming backdrop) has none.
+float rounding(const ScreenRect& r, float scale) {
+  return std::min(std::min(r.w, r.h) * 0.22f, 34.0f * scale);
+}
 
 // Text with a soft drop shadow, so white counters stay readable over the bright stage.
 void drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, const std::string& text, Color color,
@@ -94,7 +98,8 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
         c = shade(c, 0.15f);
       }
     }
-    const float round = rounding(r);
+    const bool wholeScreen = r.x <= 0 && r.y <= 0 && r.w >= layout.screen().w && r.h >= layout.screen().h;
+    const float round = wholeScreen ? 0.0f : rounding(r, s);
     const ScreenRect filled{r.x, r.y, r.w * std::clamp(image->fillAmount, 0.0f, 1.0f), r.h};
     dl.AddRectFilled(v2(filled.x, filled.y), v2(filled.x + filled.w, filled.y + filled.h), toU32(c), round);
     if (button && c.a > 0.05f) {
@@ -181,7 +186,7 @@ void CanvasPainter::paintImmediate(RecordingGui& gui, const CanvasLayout& layout
                  c.style.color, TextAlign::Center, true, false);
         break;
       case Kind::Button:
-        dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f}), rounding(r));
+        dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f}), rounding(r, layout.scale()));
         drawText(dl, mGui.fontFor(c.text, true), r.h * 0.3f, r, c.text, Color::white(), TextAlign::Center, true);
         break;
       case Kind::TextureButton:
@@ -191,7 +196,7 @@ void CanvasPainter::paintImmediate(RecordingGui& gui, const CanvasLayout& layout
           dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(r.x, r.y), v2(r.x + r.w, r.y + r.h),
                       v2(0, 0), v2(1, 1), toU32({1, 1, 1, alpha}));
         } else {
-          dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f * alpha}), rounding(r));
+          dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f * alpha}), rounding(r, layout.scale()));
         }
         break;
       }

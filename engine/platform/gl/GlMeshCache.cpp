@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/MeshSimplify.h"
 #include "engine/render/Model.h"
 
 namespace engine {
@@ -32,6 +33,13 @@ const GpuMesh* GlMeshCache::get(const std::string& name) {
     logError("mesh \"" + name + "\" is not in the model library; it is not drawn");
     mMissing[name] = true;
     return nullptr;
+  }
+  // A software renderer spends its frame setting up triangles: detail finer than the grid that a
+  // figure a few hundred pixels tall cannot show goes before the upload.
+  MeshData simplified;
+  if (mDetailCell > 0 && data->skinned && data->indices.size() / 3 > kDetailTriangles) {
+    simplified = simplifyMesh(*data, mDetailCell);
+    data = &simplified;
   }
   GpuMesh m;
   m.skinned = data->skinned;

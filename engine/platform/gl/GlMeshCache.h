@@ -2,6 +2,7 @@
 // logs one error naming it and then draws nothing.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -28,6 +29,11 @@ class GlMeshCache {
   GlMeshCache(const GlMeshCache&) = delete;
   GlMeshCache& operator=(const GlMeshCache&) = delete;
 
+  // Skinned meshes (the figures) of more than this many triangles are simplified on a grid of `cell` model units before
+  // they are uploaded (0: never). Set before the first draw.
+  static constexpr size_t kDetailTriangles = 800;
+  void setDetail(float cell) { mDetailCell = cell; }
+
   // The uploaded mesh, or nullptr when the library has none of that name.
   const GpuMesh* get(const std::string& name);
   void clear();
@@ -35,6 +41,7 @@ class GlMeshCache {
  private:
   std::map<std::string, GpuMesh, std::less<>> mMeshes;
   std::map<std::string, bool, std::less<>> mMissing;
+  float mDetailCell = 0.5f;
 };
 
 }  // namespace engine

@@ -264,12 +264,29 @@ void GlRenderer::drawCamera(World& world, Camera& camera, int width, int height,
   glUniform3fv(mLit.uniform("uLightColor"), count, cols.data());
 
   const float time = static_cast<float>(world.time().time());
-  std::vector<ShadowCaster> shadows;
+  std::vector<Renderer*> figures;
   for (Renderer* r : world.findObjectsOfType<Renderer>()) {
-    if (r->enabled()) drawRenderer(*r, viewProj, time, shadows);
+    if (!r->enabled()) continue;
+    if (dynamic_cast<SkinnedMeshRenderer*>(r)) {
+      figures.push_back(r);
+    } else {
+      drawRenderer(*r, time);
+    }
+  }
+  // The shadows lie on the floor the plain meshes drew, under the figures drawn after them.
+  std::vector<ShadowCaster> shadows;
+  for (Renderer* r : figures) {
+    const GpuMesh* mesh = r->castShadows && !r->mesh.empty() ? mMeshes.get(r->mesh) : nullptr;
+    if (!mesh) continue;
+    const Vec3 s = r->transform().lossyScale();
+    // A soft pool a little wider than the figure, so it shows around the feet.
+    shadows.push_back({r->transform().position(), mesh->footprint * std::max(s.x, s.z) * 1.9f});
   }
   glBindVertexArray(0);
   drawShadows(shadows, viewProj);
+  mLit.use();
+  for (Renderer* r : figures) drawRenderer(*r, time);
+  glBindVertexArray(0);
 
   // The rising scores stay readable above the figures they rise from.
   glDisable(GL_DEPTH_TEST);
@@ -289,8 +306,7 @@ const std::vector<Mat4>& GlRenderer::restInverse(const std::string& skeletonName
   return mRestInverse[skeletonName] = std::move(inv);
 }
 
-void GlRenderer::drawRenderer(Renderer& r, const Mat4& viewProj, float time, std::vector<ShadowCaster>& shadows) {
-  (void)viewProj;
+void GlRenderer::drawRenderer(Renderer& r, float time) {
   if (r.mesh.empty()) return;
   const GpuMesh* mesh = mMeshes.get(r.mesh);
   if (!mesh) return;
@@ -322,10 +338,6 @@ void GlRenderer::drawRenderer(Renderer& r, const Mat4& viewProj, float time, std
                          mJointData.data());
       skinned = true;
     }
-    if (r.castShadows) {
-      const Vec3 s = t.lossyScale();
-      shadows.push_back({t.position(), mesh->footprint * std::max(s.x, s.z) * 1.15f});
-    }
   }
   glUniform1i(mLit.uniform("uSkinned"), skinned ? 1 : 0);
   glUniformMatrix4fv(mLit.uniform("uModel"), 1, GL_FALSE, model.data());
@@ -342,11 +354,10 @@ void GlRenderer::drawShadows(const std::vector<ShadowCaster>& shadows, const Mat
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-2, -2);
+  glDisable(GL_DEPTH_TEST);  // on top of the floor whatever its height
   mShadow.use();
   glUniformMatrix4fv(mShadow.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
-  glUniform1f(mShadow.uniform("uStrength"), 0.55f);
+  glUniform1f(mShadow.uniform("uStrength"), 0.6f);
   glBindVertexArray(mQuadVao);
   for (const ShadowCaster& s : shadows) {
     glUniform3f(mShadow.uniform("uCenter"), s.position.x, s.position.y + 0.05f, s.position.z);
@@ -354,7 +365,8 @@ void GlRenderer::drawShadows(const std::vector<ShadowCaster>& shadows, const Mat
     glDrawArrays(GL_TRIANGLES, 0, 6);
   }
   glBindVertexArray(0);
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

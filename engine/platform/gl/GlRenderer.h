@@ -69,7 +69,7 @@ class GlRenderer {
   };
 
   void drawCamera(World& world, Camera& camera, int width, int height, const Lights& lights);
-  void drawRenderer(Renderer& r, const Mat4& viewProj, float time, std::vector<ShadowCaster>& shadows);
+  void drawRenderer(Renderer& r, float time);
   void drawShadows(const std::vector<ShadowCaster>& shadows, const Mat4& viewProj);
   void drawText(TextMesh& text, const Mat4& viewProj);
   Lights gatherLights(World& world) const;
