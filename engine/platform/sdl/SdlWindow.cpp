@@ -58,8 +58,11 @@ Status SdlWindow::open(const WindowConfig& config) {
   glewExperimental = GL_TRUE;
   const GLenum glew = glewInit();
   if (glew != GLEW_OK) {
-    return Status::error(std::string("the OpenGL functions could not be loaded (GLEW: ") +
-                         reinterpret_cast<const char*>(glewGetErrorString(glew)) + ")");
+    // Debian's GLEW loads through GLX only: other video drivers (Wayland, KMS, offscreen) leave
+    // it without functions.
+    return Status::error(std::string("the OpenGL functions could not be loaded on SDL's \"") +
+                         SDL_GetCurrentVideoDriver() + "\" video driver (GLEW error " + std::to_string(glew) +
+                         "); the game needs an X11 display with OpenGL 3.3 (or run it with --headless)");
   }
   glGetError();  // GLEW's probing leaves an error behind on core contexts
   if (!GLEW_VERSION_3_3) {
