@@ -18,8 +18,8 @@ engine::MeshData buildCellMesh() {
   engine::MeshBuilder b(mesh);
   const auto still = engine::MeshBuilder::rigid(0);
   // A dark slab with a lighter raised top, a little smaller than the 20-unit cell pitch.
-  b.roundedBox({0, -1.05f, 0}, {9.2f, 1.0f, 9.2f}, 0.85f, {0.22f, 0.2f, 0.32f, 1}, still, {}, 10, 32);
-  b.roundedBox({0, -0.12f, 0}, {8.2f, 0.12f, 8.2f}, 0.9f, {0.42f, 0.38f, 0.58f, 1}, still, {}, 6, 32);
+  b.roundedBox({0, -1.05f, 0}, {9.2f, 1.0f, 9.2f}, 0.85f, {0.22f, 0.2f, 0.32f, 1}, still, {}, 4, 16);
+  b.roundedBox({0, -0.12f, 0}, {8.2f, 0.12f, 8.2f}, 0.9f, {0.42f, 0.38f, 0.58f, 1}, still, {}, 4, 16);
   return mesh;
 }
 
