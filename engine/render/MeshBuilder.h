@@ -37,23 +37,23 @@ class MeshBuilder {
   static Quat rotationBetween(Vec3 from, Vec3 to);
 
   // An ellipsoid around `center`, turned by `rotation`.
-  void ellipsoid(Vec3 center, Vec3 radii, Color color, const SkinRule& skin, Quat rotation = {}, int rings = 10,
-                 int segments = 16);
+  void ellipsoid(Vec3 center, Vec3 radii, Color color, const SkinRule& skin, Quat rotation = {}, int rings = 8,
+                 int segments = 14);
   // A box with rounded edges (a superellipsoid; `roundness` 0 is an ellipsoid, toward 1 a box).
   void roundedBox(Vec3 center, Vec3 halfSize, float roundness, Color color, const SkinRule& skin, Quat rotation = {},
-                  int rings = 12, int segments = 24);
+                  int rings = 10, int segments = 20);
   // A surface of revolution along the +y axis of a frame at `base` turned by `rotation`. The
   // profile runs like a globe's meridian, from the bottom up with the outside on its right, so the
   // faces turn outward. Rings of zero radius close the ends; otherwise the ends stay open unless
   // `capEnds`.
   void lathe(Vec3 base, Quat rotation, const std::vector<LatheRing>& rings, Color color, const SkinRule& skin,
-             int segments = 16, bool capEnds = false);
+             int segments = 14, bool capEnds = false);
   // A tapered capsule from `a` (radius ra) to `b` (radius rb) with round ends whose centres sit on
   // the two points, so a limb turning about a joint at either end keeps its surface closed.
-  void limb(Vec3 a, Vec3 b, float ra, float rb, Color color, const SkinRule& skin, int segments = 12);
+  void limb(Vec3 a, Vec3 b, float ra, float rb, Color color, const SkinRule& skin, int segments = 10);
   // A ring (torus) around `center` in the plane normal to the frame's y axis.
   void torus(Vec3 center, Quat rotation, float ringRadius, float tubeRadius, Color color, const SkinRule& skin,
-             int segments = 20, int sides = 8);
+             int segments = 16, int sides = 6);
 
   size_t vertexCount() const { return mMesh.vertices.size(); }
 
