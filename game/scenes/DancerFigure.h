@@ -55,7 +55,7 @@ struct DancerModel {
   engine::MeshData mesh;
 };
 
-// The spec of figure `figure` (0 for tile 2, up to 10 for tile 2048) as dance set `set` dresses it.
+// The description of figure `figure` (0 for tile 2, up to 10 for tile 2048) as dance set `set` dresses it.
 FigureSpec dancerSpec(int set, int figure);
 // Builds figure `figure` of dance set `set`: skeleton and skinned mesh, feet on y = 0, facing +z.
 DancerModel buildDancer(int set, int figure);
