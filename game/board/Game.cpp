@@ -20,16 +20,6 @@ std::string describe(engine::Vec3 v) {
   return buffer;
 }
 
-Movement toMovement(int direction, Movement unchanged) {
-  switch (direction) {
-    case 0: return Movement::up;
-    case 1: return Movement::right;
-    case 2: return Movement::down;
-    case 3: return Movement::left;
-    default: return unchanged;
-  }
-}
-
 }  // namespace
 
 void Game::start() {

@@ -13,15 +13,6 @@ namespace {
 // A depth below 1 has no plies to search; the search needs at least one turn.
 int searchDepth(float sliderDepth) { return std::max(1, static_cast<int>(sliderDepth)); }
 
-Movement toMovement(int direction, Movement unchanged) {
-  switch (direction) {
-    case 0: return Movement::up;
-    case 1: return Movement::right;
-    case 2: return Movement::down;
-    case 3: return Movement::left;
-    default: return unchanged;
-  }
-}
 }  // namespace
 
 void MetroGame::runSolver() {
