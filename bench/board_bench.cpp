@@ -44,7 +44,7 @@ struct Scene {
   game::MetroGame& board() { return *game::MetroGame::instance; }
 };
 
-// A frame of play: a move every tenth frame (about what a quick player manages), new games on
+// A frame of play: a move every tenth frame (a quick player at 60 frames a second), new games on
 // game over, the device save after every turn handed to the writer.
 void BM_BoardFrame(benchmark::State& state) {
   Scene scene;
@@ -56,6 +56,11 @@ void BM_BoardFrame(benchmark::State& state) {
     game::MetroGame& board = scene.board();
     if (board.gameOverPanel->activeSelf()) board.tryAgrainButton->press();
     if (++frame % 10 == 0 && board.gameState == game::GameStates::waitingForInput) {
+      // Ten frames of a real game last a sixth of a second: the last turn's write is long on the
+      // disk. Unpaced, the benchmark would time the disk instead of the frame.
+      state.PauseTiming();
+      (void)scene.prefs->flush();
+      state.ResumeTiming();
       const engine::Key k = kArrows[random() % 4];
       scene.engine->input().queueKey(k, true);
       scene.engine->input().queueKey(k, false);
