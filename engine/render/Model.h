@@ -21,6 +21,7 @@ struct Vertex {
   Color color = Color::white();          // multiplied with the material colour
   std::array<std::uint8_t, 4> joints{};  // skinned meshes: joint indices
   std::array<float, 4> weights{1, 0, 0, 0};
+  float tint = 1;  // how much of the material colour this vertex takes (0: it keeps its own colour)
 };
 
 struct MeshData {

@@ -1,5 +1,6 @@
 #include "game/scenes/DancerLibrary.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/render/MeshBuilder.h"
@@ -12,6 +13,18 @@ namespace game {
 std::string dancerMeshName(int set, int value) {
   return "dancer/" + std::to_string(set) + "/metro-" + std::to_string(value);
 }
+
+namespace {
+// The clothes are near-white or light grey so that the tile colour shows through them; skin,
+// hair and accessories have colours of their own and keep them.
+void markClothes(engine::MeshData& mesh) {
+  for (engine::Vertex& v : mesh.vertices) {
+    const float hi = std::max({v.color.r, v.color.g, v.color.b});
+    const float lo = std::min({v.color.r, v.color.g, v.color.b});
+    v.tint = hi - lo < 0.06f && hi > 0.55f ? 1.0f : 0.0f;
+  }
+}
+}  // namespace
 
 engine::MeshData buildCellMesh() {
   engine::MeshData mesh;
@@ -32,6 +45,7 @@ void registerBoardModels(engine::ModelLibrary& library) {
       DancerModel model = buildDancer(set, figure);
       const std::string name = dancerMeshName(set, 2 << figure);
       model.mesh.skeleton = name;
+      markClothes(model.mesh);
       library.addSkeleton(name, std::make_shared<const engine::Skeleton>(std::move(model.skeleton)));
       library.addMesh(name, std::make_shared<const engine::MeshData>(std::move(model.mesh)));
     }

@@ -80,6 +80,8 @@ const GpuMesh* GlMeshCache::get(const std::string& name) {
   glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, stride, at(offsetof(Vertex, joints)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, weights)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tint)));
   glBindVertexArray(0);
   return &mMeshes.emplace(name, m).first->second;
 }

@@ -24,6 +24,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in uvec4 aJoints;
 layout(location = 4) in vec4 aWeights;
+layout(location = 5) in float aTint;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform int uSkinned;
@@ -45,7 +46,7 @@ void main() {
   vec3 n = normalize(mat3(uModel) * (mat3(skin) * aNormal));
   vec3 v = normalize(uEye - world.xyz);
   if (dot(n, v) < 0.0) n = -n;
-  vec3 base = aColor.rgb * uColor.rgb;
+  vec3 base = aColor.rgb * mix(vec3(1.0), uColor.rgb, aTint);
   vec3 light = uAmbient * mix(0.65, 1.15, n.y * 0.5 + 0.5);
   vec3 spec = vec3(0.0);
   for (int i = 0; i < uLightCount; ++i) {
