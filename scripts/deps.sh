@@ -31,6 +31,7 @@ dt_ensure_packages() {
   dt_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# DT_JOBS caps the parallel jobs (several builds sharing one machine); default one per core.
 dt_jobs() {
-  nproc 2>/dev/null || echo 2
+  echo "${DT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
