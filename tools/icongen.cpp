@@ -1,14 +1,17 @@
 // Renders the game's icon, one of its own dancers on a board cell, into the hicolor theme sizes:
-//   dt_icongen OUTPUT_FOLDER        writes OUTPUT_FOLDER/<N>x<N>/dancetiles.png for each size
+//   dt_icongen OUTPUT_FOLDER          writes OUTPUT_FOLDER/<N>x<N>/dancetiles.png for each size
+//   dt_icongen --check ICON_FOLDER    exits 1 when the icons there are not what it draws now
 // The dancer is the same procedural model the board draws (game/scenes/DancerLibrary), posed in a
 // frame of its dance and lit like the board's key light, drawn by a small software rasteriser so
 // the tool needs no display. The output is committed under packaging/icons; run it again after
 // the dancers change:
 //   cmake --build build --target dt_icongen && ./build/tools/dt_icongen packaging/icons
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -199,33 +202,62 @@ std::vector<unsigned char> downsample(const std::vector<Rgba>& big, int size) {
   return out;
 }
 
+// Whether the committed icon `file` is the picture drawn now. A step of one or two in a colour
+// channel is tolerated: the figure's lighting is floating-point work.
+bool matches(const fs::path& file, const std::vector<unsigned char>& pixels, int size) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* stored = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  if (!stored) {
+    std::fprintf(stderr, "dt_icongen: cannot read %s\n", file.c_str());
+    return false;
+  }
+  bool same = w == size && h == size;
+  for (size_t i = 0; same && i < pixels.size(); ++i) same = std::abs(int(stored[i]) - int(pixels[i])) <= 2;
+  stbi_image_free(stored);
+  if (!same) std::fprintf(stderr, "dt_icongen: %s is not the icon drawn from the dancer now\n", file.c_str());
+  return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::string(argv[1]) == "--help") {
-    std::fputs("usage: dt_icongen OUTPUT_FOLDER   (writes OUTPUT_FOLDER/<N>x<N>/dancetiles.png)\n", argc == 2 ? stdout : stderr);
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (!(argc == 2 || check) || std::string(argv[1]) == "--help") {
+    std::fputs("usage: dt_icongen OUTPUT_FOLDER   (writes OUTPUT_FOLDER/<N>x<N>/dancetiles.png)\n"
+               "       dt_icongen --check ICON_FOLDER\n",
+               argc == 2 ? stdout : stderr);
     return argc == 2 ? 0 : 2;
   }
+  const fs::path folderArg = argv[check ? 2 : 1];
   const std::vector<Triangle> dancer = dancerTriangles();
   if (dancer.empty()) {
     std::fputs("dt_icongen: the dancer model is missing\n", stderr);
     return 1;
   }
+  bool allMatch = true;
   for (int size : kSizes) {
     const int big = size * kSupersample;
     std::vector<Rgba> image(static_cast<size_t>(big * big));
     drawCell(image, big);
     rasterise(dancer, image, big);
     const std::vector<unsigned char> pixels = downsample(image, size);
-    const fs::path folder = fs::path(argv[1]) / (std::to_string(size) + "x" + std::to_string(size));
+    const fs::path folder = folderArg / (std::to_string(size) + "x" + std::to_string(size));
+    const fs::path file = folder / "dancetiles.png";
+    if (check) {
+      allMatch = matches(file, pixels, size) && allMatch;
+      continue;
+    }
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const fs::path file = folder / "dancetiles.png";
     if (!stbi_write_png(file.c_str(), size, size, 4, pixels.data(), size * 4)) {
       std::fprintf(stderr, "dt_icongen: cannot write %s\n", file.c_str());
       return 1;
     }
     std::printf("%s\n", file.c_str());
+  }
+  if (!allMatch) {
+    std::fputs("dt_icongen: draw them again with: ./build/tools/dt_icongen packaging/icons\n", stderr);
+    return 1;
   }
   return 0;
 }
