@@ -85,6 +85,44 @@ TEST_F(BoardSceneTest, LockedInputDiscardsMovesAndUnlocksATenthOfASecondLater) {
   EXPECT_FALSE(board().lockSlideInput());
 }
 
+// Swipes in a row through the real input path on the 1080 x 1920 default screen: the second
+// press comes in the frame after the first swipe's release, while the tiles still glide, and is
+// released once they have landed.
+TEST_F(BoardSceneTest, QuickSwipesInARowEachCountFromTheirOwnPress) {
+  struct Case {
+    const char* what;
+    engine::Vec2 secondPress, secondRelease;
+    Movement expected;
+  };
+  const Case cases[] = {
+      {"left after up", {540, 1300}, {340, 1300}, Movement::right},
+      {"right after up", {340, 1300}, {540, 1300}, Movement::left},
+      {"down after up", {540, 1300}, {540, 1000}, Movement::down},
+  };
+  for (const Case& c : cases) {
+    startScene();
+    frames(2);
+    setBoard({0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0});
+    input().queueMouseMove({540, 900});
+    input().queueMouseButton(0, true);
+    frames(1);
+    input().queueMouseMove({540, 1200});
+    input().queueMouseButton(0, false);
+    frames(1);
+    ASSERT_EQ(board().movement, Movement::up) << c.what;
+    input().queueMouseMove(c.secondPress);
+    input().queueMouseButton(0, true);
+    frames(1);
+    ASSERT_NE(board().gameState, GameStates::waitingForInput) << c.what << ": the press came during the glide";
+    settle();
+    input().queueMouseMove(c.secondRelease);
+    input().queueMouseButton(0, false);
+    frames(1);
+    EXPECT_EQ(board().movement, c.expected) << c.what;
+    stopScene();
+  }
+}
+
 TEST_F(BoardSceneTest, FullBoardWithoutMovesOpensGameOverAndTryAgainStartsTheNextDay) {
   startScene();
   frames(2);

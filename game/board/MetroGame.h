@@ -172,6 +172,9 @@ class MetroGame : public ManagerBase, public Board {
   void showGameOver();
   void playButtonTouch();
   void checkSwipe(bool pressed, bool released, engine::Vec2 position);
+  // Takes a press in a frame whose turn state reads no input (the tiles still glide, a panel is
+  // open), so the release that follows measures from it.
+  void readPressOnly();
   // The device copy as stored, before any cut; absent when missing, ignored or damaged.
   std::optional<UserData> readDeviceCopy();
   int remixCatalogueSize() const;
@@ -179,6 +182,8 @@ class MetroGame : public ManagerBase, public Board {
   void runSolver();
 
   bool _lockSlideInput = false;
+  bool mPressSeen = false;       // firstPressPos holds a press this reader saw
+  bool mInputReadThisFrame = false;
   std::future<int> mPendingDecision;
 };
 
