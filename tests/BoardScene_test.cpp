@@ -1,10 +1,13 @@
 // The board scene played headless: turns, game over, new games, restarts and the record.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/Log.h"
 #include "game/board/LandTile.h"
 #include "game/board/risingText.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/GlobalTimeServerManager.h"
 #include "game/progression/RecordDate.h"
 #include "game/progression/UserData.h"
 #include "support/BoardSceneFixture.h"
@@ -223,6 +226,29 @@ TEST_F(BoardSceneTest, DamagedDeviceRecordIsKeptAsideAndTheGameStartsFresh) {
     kept = prefs().getString(key) == "{\"celebrity\": \"lots\"";
   }
   EXPECT_TRUE(kept);
+}
+
+TEST_F(BoardSceneTest, DamagedDeviceRecordIsKeptAsideOnceOverSeveralStarts) {
+  const std::string damaged = "{\"celebrity\": \"many\"";
+  startScene();
+  prefs().setString("UserData", damaged);
+  prefs().save();
+  stopScene();
+  std::filesystem::path file;
+  for (int start = 0; start < 3; ++start) {
+    startScene();
+    // A later start is a later second: each would get a key of its own.
+    game::GlobalTimeServerManager::instance()->setOffsetMilliseconds((start + 1) * 5000);
+    frames(2);
+    EXPECT_EQ(board().userData.celebrity, 20);
+    file = prefs().filePath();
+    stopScene();
+  }
+  std::ifstream in(file);
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t copies = 0;
+  for (size_t at = stored.find("many"); at != std::string::npos; at = stored.find("many", at + 1)) ++copies;
+  EXPECT_EQ(copies, 2u) << "the record and one copy kept aside:\n" << stored;
 }
 
 TEST_F(BoardSceneTest, RecordOfAnotherBoardSizeStartsAnEmptyFourByFourBoard) {

@@ -155,6 +155,8 @@ class MetroGame : public ManagerBase, public Board {
   // Preference keys of the device copy and of damaged copies kept aside.
   static constexpr const char* kUserDataKey = "UserData";
   static constexpr const char* kDamagedUserDataPrefix = "UserData.damaged-";
+  // The key of the damaged copy kept aside most recently.
+  static constexpr const char* kDamagedUserDataLastKey = "UserData.lastDamaged";
 
   // Called after every device save has been handed over: each turn's, a new game's and every
   // online save's (the headless --play mode reports the turn from it).
