@@ -251,6 +251,32 @@ TEST_F(BoardSceneTest, DamagedDeviceRecordIsKeptAsideOnceOverSeveralStarts) {
   EXPECT_EQ(copies, 2u) << "the record and one copy kept aside:\n" << stored;
 }
 
+TEST_F(BoardSceneTest, RecordWithAnUnknownDanceShowsDanceZeroAndKeepsItsChoice) {
+  for (int dance : {-1, 99}) {
+    game::UserData record;
+    record.currentDance = dance;
+    record.makeChecksum();
+    startScene();
+    prefs().setString("UserData", record.toJson());
+    prefs().save();
+    stopScene();
+    engine::LogCapture log;
+    startScene();
+    frames(2);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "dance " + std::to_string(dance)), 1) << dance;
+    EXPECT_EQ(board().userData.currentDance, dance);
+    int tiles = 0;
+    for (const auto& column : board().tileGrid)
+      for (const auto& tile : column) tiles += tile ? 1 : 0;
+    EXPECT_EQ(tiles, 16) << dance;
+    setBoard({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    auto* shown = board().tileGrid[0][0] ? board().tileGrid[0][0]->getComponent<game::LandTile>() : nullptr;
+    ASSERT_NE(shown, nullptr) << dance;
+    EXPECT_EQ(shown->value, 2) << "the tile objects show the board";
+    stopScene();
+  }
+}
+
 TEST_F(BoardSceneTest, RecordOfAnotherBoardSizeStartsAnEmptyFourByFourBoard) {
   startScene();
   game::UserData record;
