@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -16,7 +17,10 @@
 #include "engine/platform/gl/Screenshot.h"
 #include "engine/platform/sdl/DesktopApp.h"
 #include "engine/render/Components.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Controls.h"
 #include "game/progression/GameSetting.h"
+#include "game/ui/Popup.h"
 #include "tests/support/BoardSceneFixture.h"
 #include "tests/window/StandInModels.h"
 
@@ -168,6 +172,59 @@ TEST_F(WindowTest, ArrowKeyThroughTheWindowMovesTheBoard) {
   EXPECT_EQ(board().grid[0][0], 4);
   EXPECT_EQ(board().score, 4);
   EXPECT_EQ(tileCount(), 2) << "the merge and one new tile";
+}
+
+// Where a control lands on the screen, in pixels from the top-left.
+engine::ScreenRect screenRect(engine::Object& o, const engine::CanvasLayout& layout) {
+  engine::Object* parent = o.transform().parent();
+  const bool nested = parent && parent->getComponent<engine::RectTransform>();
+  return layout.place(*o.getComponent<engine::RectTransform>(), nested ? screenRect(*parent, layout) : layout.screen());
+}
+
+TEST_F(WindowTest, CouponFieldShowsWhatTheInputMethodComposes) {
+  drawFrames(2);
+  game::Popup::instance->showCoupon(nullptr, nullptr);
+  drawFrames(2);
+  engine::InputField& field = *game::Popup::instance->couponInput;
+  const engine::ScreenRect r = screenRect(field.object(), engine::CanvasLayout(kWidth, kHeight));
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+  // A click on the field gives it the focus.
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(r.x + r.w / 2);
+    e.button.y = static_cast<int>(r.y + r.h / 2);
+    push(e);
+    drawFrames(1);
+  }
+  // Dark ink in the field's left half (the caret blinks at its very start, so it is left out).
+  auto ink = [&] {
+    const engine::Pixels& p = mApp->lastFrame();
+    int dark = 0;
+    for (int y = static_cast<int>(r.y + r.h * 0.2f); y < static_cast<int>(r.y + r.h * 0.8f); ++y) {
+      for (int x = static_cast<int>(r.x + r.w * 0.12f); x < static_cast<int>(r.x + r.w / 2); ++x) {
+        const auto* px = p.at(x, y);
+        if (px[0] < 100 && px[1] < 100 && px[2] < 100) ++dark;
+      }
+    }
+    return dark;
+  };
+  drawFrames(1);
+  const int empty = ink();
+  SDL_Event editing{};
+  editing.type = SDL_TEXTEDITING;
+  std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C");
+  push(editing);
+  drawFrames(3);  // the Hangul font is built on first use
+  EXPECT_GT(ink(), empty + 20) << "the composed syllables are drawn";
+  EXPECT_EQ(field.text(), "") << "nothing is committed yet";
+  SDL_Event committed{};
+  committed.type = SDL_TEXTINPUT;
+  std::snprintf(committed.text.text, sizeof committed.text.text, "%s", "\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C");
+  push(committed);
+  drawFrames(2);
+  EXPECT_EQ(field.text(), "\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C");
 }
 
 TEST_F(WindowTest, FullBoardWithoutMovesShowsTheGameOverPanel) {
