@@ -179,7 +179,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   cameraObject.transform().setPosition({30, 104, 131});
   cameraObject.transform().setRotation(engine::Quat::euler(46, 180, 0));
   // Narrow (portrait) windows widen the view so the whole board fits across.
-  cameraObject.addComponent<BoardCameraFit>();
+  auto& cameraFit = cameraObject.addComponent<BoardCameraFit>();
 
   // A warm key light from the front left, a cool fill from the right and a soft ambient.
   engine::Object& key = world.createObject("Key Light");
@@ -252,6 +252,8 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
                                {0.33f, 0.4f, 0.93f, 0.96f});
+  // Everything on the canvas so far is the board's interface, which the board stays clear of.
+  for (engine::Object* hud : canvas.transform().children()) cameraFit.keepClear.push_back(*hud);
   world.createObject("BoardHud").addComponent<BoardHud>();
   auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
   layout.itemButtons = {game.deleteBlockButton->object().getComponent<engine::RectTransform>(),
