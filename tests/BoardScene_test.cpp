@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "engine/core/Log.h"
+#include "engine/render/Components.h"
 #include "game/board/LandTile.h"
 #include "game/board/risingText.h"
 #include "game/progression/GameSetting.h"
@@ -275,6 +277,24 @@ TEST_F(BoardSceneTest, RecordWithAnUnknownDanceShowsDanceZeroAndKeepsItsChoice) 
     EXPECT_EQ(shown->value, 2) << "the tile objects show the board";
     stopScene();
   }
+}
+
+TEST_F(BoardSceneTest, EachCellDancesItsOwnVariationOnAllItsModels) {
+  startScene();
+  frames(2);
+  std::set<int> variations;
+  for (const auto& column : board().tileGrid) {
+    for (const auto& tile : column) {
+      ASSERT_TRUE(tile);
+      std::set<int> ofTile;
+      for (engine::Animator* a : tile->getComponentsInChildren<engine::Animator>(true)) ofTile.insert(a->getInteger("Dance"));
+      ASSERT_EQ(ofTile.size(), 1u) << "every model of a cell dances the same variation";
+      EXPECT_GE(*ofTile.begin(), 0);
+      EXPECT_LT(*ofTile.begin(), 10);
+      variations.insert(*ofTile.begin());
+    }
+  }
+  EXPECT_GE(variations.size(), 4u) << "sixteen cells drawing from ten variations do not all dance alike";
 }
 
 TEST_F(BoardSceneTest, RecordOfAnotherBoardSizeStartsAnEmptyFourByFourBoard) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
@@ -118,11 +119,15 @@ engine::Template tileTemplate(int dance, const std::string& controller) {
             auto& box = root.addComponent<engine::BoxCollider>();
             box.center = {0, 5, 0};
             box.size = {16, 10, 16};
+            // Each cell dances its own variation of the set, drawn when its tile object is made,
+            // so the sixteen dancers do not move in step.
+            const int variation = engine::Random::shared().range(0, kDanceVariations);
             for (int n = 2; n <= 2048; n *= 2) {
               engine::Object& model = world.createObject("metro-" + std::to_string(n), &root);
               model.setTag("Dancer");
               auto& animator = model.addComponent<engine::Animator>();
               animator.controller = controller;
+              animator.setInteger("Dance", variation);
               engine::Object& body = world.createObject("body", &model);
               body.addComponent<engine::SkinnedMeshRenderer>().mesh = dancerMeshName(dance, n);
             }
