@@ -123,8 +123,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     const float range = slider->maxValue - slider->minValue;
     const float t = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
     const float round = r.h / 2;
-    const auto* animator = o.getComponent<Animator>();
-    const bool hit = animator && animator->getBool("Hit");
+    const bool hit = slider->highlighted;
     dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.05f, 0.04f, 0.12f, 0.75f}), round);
     if (t > 0) {
       const float w = std::max(r.h, r.w * t);
@@ -135,7 +134,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
                                  toU32(from), toU32(to), toU32(to), toU32(from));
     }
     if (hit) {
-      // Past the last level the bar glows with the beat.
+      // A highlighted bar glows with the beat.
       const float pulse = 0.5f + 0.5f * std::sin(time * 6.2831853f * 2.0f);
       dl.AddRect(v2(r.x - 3 * s, r.y - 3 * s), v2(r.x + r.w + 3 * s, r.y + r.h + 3 * s),
                  toU32({1.0f, 0.85f, 0.3f, 0.35f + 0.5f * pulse}), round + 3 * s, 0, std::max(2.0f, 6 * s));

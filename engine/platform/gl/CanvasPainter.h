@@ -1,6 +1,6 @@
 // Draws the interface controls of the world with Dear ImGui, in the object tree's order and only
 // the active ones: images, raw images (render textures), texts, buttons with hover and press,
-// toggles, sliders (with the level bar's "Hit" glow) and input fields with typed text and the
+// toggles, sliders (highlighted ones glow) and input fields with typed text and the
 // input method's unfinished text. It also turns the pointer into clicks: a press that begins on
 // a control and is released on it presses it. The immediate-mode interface's record is drawn on
 // top.
