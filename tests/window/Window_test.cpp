@@ -1,12 +1,10 @@
 // The game in a real window (under Xvfb when there is no display): it opens on the board scene,
 // draws a known board's tiles at their cells in their colours, moves on an arrow key that comes
 // through SDL's event queue, and shows the game-over panel on a full board without moves.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -16,6 +14,7 @@
 #include "engine/platform/gl/Mat4.h"
 #include "engine/platform/gl/Screenshot.h"
 #include "engine/platform/sdl/DesktopApp.h"
+#include "engine/platform/sdl/SdlEventQueue.h"
 #include "engine/render/Components.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Controls.h"
@@ -158,14 +157,8 @@ TEST_F(WindowTest, ArrowKeyThroughTheWindowMovesTheBoard) {
             0, 0, 0, 0,  //
             0, 0, 0, 0});
   // The right arrow requests `left`: tiles travel toward x = 0, on the screen's right.
-  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SDLK_RIGHT;
-    e.key.keysym.scancode = SDL_SCANCODE_RIGHT;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-  }
+  ASSERT_TRUE(engine::pushRightArrow(true));
+  ASSERT_TRUE(engine::pushRightArrow(false));
   drawFrames(1);
   EXPECT_EQ(board().gameState, GameStates::checkAnimation);
   settleInWindow();
@@ -187,15 +180,9 @@ TEST_F(WindowTest, CouponFieldShowsWhatTheInputMethodComposes) {
   drawFrames(2);
   engine::InputField& field = *game::Popup::instance->couponInput;
   const engine::ScreenRect r = screenRect(field.object(), engine::CanvasLayout(kWidth, kHeight));
-  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
   // A click on the field gives it the focus.
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(r.x + r.w / 2);
-    e.button.y = static_cast<int>(r.y + r.h / 2);
-    push(e);
+  for (bool down : {true, false}) {
+    ASSERT_TRUE(engine::pushLeftMouseButton(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2), down));
     drawFrames(1);
   }
   // Dark ink in the field's left half (the caret blinks at its very start, so it is left out).
@@ -212,17 +199,11 @@ TEST_F(WindowTest, CouponFieldShowsWhatTheInputMethodComposes) {
   };
   drawFrames(1);
   const int empty = ink();
-  SDL_Event editing{};
-  editing.type = SDL_TEXTEDITING;
-  std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C");
-  push(editing);
+  ASSERT_TRUE(engine::pushComposition("\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C"));
   drawFrames(3);  // the Hangul font is built on first use
   EXPECT_GT(ink(), empty + 20) << "the composed syllables are drawn";
   EXPECT_EQ(field.text(), "") << "nothing is committed yet";
-  SDL_Event committed{};
-  committed.type = SDL_TEXTINPUT;
-  std::snprintf(committed.text.text, sizeof committed.text.text, "%s", "\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C");
-  push(committed);
+  ASSERT_TRUE(engine::pushCommittedText("\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C"));
   drawFrames(2);
   EXPECT_EQ(field.text(), "\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C");
 }
