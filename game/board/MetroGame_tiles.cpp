@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
@@ -19,9 +20,16 @@ void MetroGame::buildBoardObjects() {
   engine::World& world = object().world();
   cells.clear();
   const int n = std::min(gridScale, 4);
-  const engine::Template* tileTemplate =
-      userData.currentDance >= 0 && userData.currentDance < static_cast<int>(dances.size()) ? &dances[userData.currentDance]
-                                                                                          : nullptr;
+  const engine::Template* tileTemplate = nullptr;
+  if (userData.currentDance >= 0 && userData.currentDance < static_cast<int>(dances.size())) {
+    tileTemplate = &dances[userData.currentDance];
+  } else if (!dances.empty()) {
+    // A record from a build with more dances: the board shows the first one, and the record
+    // keeps its choice for the build that knows it.
+    engine::logError("the player record's dance " + std::to_string(userData.currentDance) + " is not among the " +
+                     std::to_string(dances.size()) + " dances of this build; showing dance 0");
+    tileTemplate = &dances[0];
+  }
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       const engine::Vec3 at = gridToWorldPosition(x, y);
