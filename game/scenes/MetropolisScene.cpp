@@ -21,6 +21,7 @@
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
+#include "game/progression/RenderManager.h"
 #include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerLibrary.h"
 #include "game/scenes/DancerRig.h"
@@ -31,6 +32,8 @@
 #include "game/scenes/BoardCameraFit.h"
 #include "game/scenes/BoardHud.h"
 #include "game/scenes/BoardLayout.h"
+#include "game/scenes/DanceSetPanelLayout.h"
+#include "game/scenes/StageDecorations.h"
 
 namespace game {
 namespace {
@@ -158,7 +161,13 @@ GameSetting& buildContent(engine::World& world) {
   setting.levelUP = sounds.load(data.levelUP, [] { return synthesizeChime(); });
   setting.buttonTouch = sounds.load(data.buttonTouch, [] { return synthesizeClick(); });
 
-  applyConceptData(loadConceptData(), content.addComponent<ConceptDataManager>());
+  auto& catalogue = content.addComponent<ConceptDataManager>();
+  applyConceptData(loadConceptData(), catalogue);
+  // Each stage's decoration stands while the stage is owned; stages beyond the eight have none.
+  const std::vector<engine::Ref<engine::Object>> decorations = buildStage(world, setting);
+  for (size_t i = 0; i < catalogue.stageConcept.size() && i < decorations.size(); ++i) {
+    catalogue.stageConcept[i].gameObject = decorations[i];
+  }
 
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
   return setting;
@@ -178,6 +187,8 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   auto& camera = cameraObject.addComponent<engine::Camera>();
   camera.fieldOfView = 38;
   camera.background = {0.09f, 0.07f, 0.16f, 1};
+  // The model view's dancer is the model view camera's alone.
+  camera.cullingMask = ~(1u << RenderManager::kModelLayer);
   // In front of the board's far edge, looking back over it and down at 46 degrees, low enough to
   // see the dancers' faces: board x = 0 is on the screen's right and y = 0 at its top. The board's
   // centre (30, 0, 30) is in the middle of the view.
@@ -283,6 +294,10 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                                 {0.93f, 0.32f, 0.55f, 1});
   game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Continue",
                                {0.33f, 0.4f, 0.93f, 1});
+
+  RenderManager& modelView = buildModelView(world, setting);
+  buildDanceSetPanel(world, canvas, game, modelView);
+  buildGetItemPopup(world, canvas, game);
 
   // Popups stand over everything else on the canvas.
   Popup& popup = buildPopupLayer(world, canvas);
