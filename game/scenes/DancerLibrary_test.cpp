@@ -75,6 +75,7 @@ TEST(DancerLibraryTest, EveryModelAndControllerTheBoardSceneNamesResolves) {
     const engine::AnimatorController* c = lib.controller(name);
     ASSERT_NE(c, nullptr) << name;
     ASSERT_EQ(c->clips.size(), static_cast<size_t>(kDanceVariations)) << name;
+    EXPECT_EQ(c->clipParameter, "Dance") << name << ": the tiles and the model view pick the variation by it";
     for (const std::string& clip : c->clips) EXPECT_NE(lib.clip(clip), nullptr) << clip;
   }
 }

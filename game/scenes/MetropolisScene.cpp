@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
@@ -121,11 +122,15 @@ engine::Template tileTemplate(int dance, const std::string& controller) {
             auto& box = root.addComponent<engine::BoxCollider>();
             box.center = {0, 5, 0};
             box.size = {16, 10, 16};
+            // Each cell dances its own variation of the set, drawn when its tile object is made,
+            // so the sixteen dancers do not move in step.
+            const int variation = engine::Random::shared().range(0, kDanceVariations);
             for (int n = 2; n <= 2048; n *= 2) {
               engine::Object& model = world.createObject("metro-" + std::to_string(n), &root);
               model.setTag("Dancer");
               auto& animator = model.addComponent<engine::Animator>();
               animator.controller = controller;
+              animator.setInteger("Dance", variation);
               engine::Object& body = world.createObject("body", &model);
               body.addComponent<engine::SkinnedMeshRenderer>().mesh = dancerMeshName(dance, n);
             }
@@ -190,7 +195,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   cameraObject.transform().setPosition({30, 104, 131});
   cameraObject.transform().setRotation(engine::Quat::euler(46, 180, 0));
   // Narrow (portrait) windows widen the view so the whole board fits across.
-  cameraObject.addComponent<BoardCameraFit>();
+  auto& cameraFit = cameraObject.addComponent<BoardCameraFit>();
 
   // A warm key light from the front left, a cool fill from the right and a soft ambient.
   engine::Object& key = world.createObject("Key Light");
@@ -263,6 +268,8 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
                                {0.33f, 0.4f, 0.93f, 0.96f});
+  // Everything on the canvas so far is the board's interface, which the board stays clear of.
+  for (engine::Object* hud : canvas.transform().children()) cameraFit.keepClear.push_back(*hud);
   world.createObject("BoardHud").addComponent<BoardHud>();
   auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
   layout.itemButtons = {game.deleteBlockButton->object().getComponent<engine::RectTransform>(),
