@@ -9,6 +9,7 @@
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/shops/LCShop.h"
 #include "game/services/YieldInstructionCache.h"
 #include "game/ui/ExitQuestion.h"
 #include "game/ui/Popup.h"
@@ -59,10 +60,15 @@ void MetroGame::start() {
 
   buildRotationMap();
 
+  if (deleteBlockButton) deleteBlockButton->onClick.addListener([this] { OnClickDeleteBlock(); });
+  if (changeBlockButton) changeBlockButton->onClick.addListener([this] { OnClickChange(); });
+  if (deleteGroupButton) deleteGroupButton->onClick.addListener([this] { OnClickDeleteGroup(); });
   if (settingButton) settingButton->onClick.addListener([this] { OnClickSetting(); });
   if (shopButton) shopButton->onClick.addListener([this] { OnClickShop(); });
   if (danceSetButton) danceSetButton->onClick.addListener([this] { OnClickDanceSet(); });
   if (continueButton) continueButton->onClick.addListener([this] { ContinueWithItem(); });
+
+  UpdateItemCountText();
 
   gameState = GameStates::loaded;
   isPause = false;
@@ -104,7 +110,11 @@ void MetroGame::handleBackKey() {
     return;
   }
   if (handlePopupBackKey()) return;
-  // The dance set panel's and the shop's entries join when those panels exist.
+  // The dance set panel's entry joins when that panel exists.
+  if (shop && shop->activeSelf()) {
+    if (LCShop* s = GetShopComponent()) s->CloseShop();
+    return;
+  }
   askToLeaveGame(true);
 }
 

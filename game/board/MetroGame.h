@@ -17,12 +17,16 @@
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
 #include "game/board/Board.h"
+#include "game/board/BoardItems.h"
 #include "game/board/ManagerBase.h"
 #include "game/board/Movement.h"
 #include "game/progression/UserData.h"
 #include "game/ui/Callback.h"
 
 namespace game {
+
+class GridSelection;
+class LCShop;
 
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
 
@@ -43,7 +47,7 @@ class MetroGame : public ManagerBase, public Board {
   engine::Ref<engine::Object> shop, danceSet;
   engine::Ref<engine::Object> getItemPopup, getItemImage, getItemFeaverImage;
   engine::Ref<engine::Text> dancePointText, celebPointText, dayText;
-  engine::Ref<engine::Text> deleteBlockCountText, changeBlockCountText, deleteGroupCountText;
+  engine::Ref<engine::Text> deleteBlockItemCountText, changeBlockItemCountText, deleteGroupItemCountText;
   engine::Ref<engine::EventSystem> eventSystem;
   engine::Template cell;
   std::vector<engine::Template> dances;
@@ -83,6 +87,13 @@ class MetroGame : public ManagerBase, public Board {
   std::vector<engine::Ref<engine::Object>> cells;
   std::array<std::array<engine::Ref<engine::Object>, 4>, 4> tileGrid{};
 
+  // Board items and the selection view.
+  bool isSelectionMode = false;
+  ItemMode itemMode = ItemMode::BlockDelete;
+  engine::Ref<engine::Object> deleteBlockImage, deleteGroupImage, changeBlockImage;
+  engine::Ref<GridSelection> gridSelection;
+  CameraAngle normalAngle, selectionAngle;
+
   // Solver.
   bool solver = false;
   bool solver1 = false;
@@ -114,6 +125,21 @@ class MetroGame : public ManagerBase, public Board {
   // player the connection failed with a notice whose confirm ends the application.
   void OnTimeSyncDone(bool success);
   engine::Routine DelayWithSeconds(float seconds, Callback action);
+
+  // Board items.
+  void OnClickDeleteBlock();
+  void OnClickChange();
+  void OnClickDeleteGroup();
+  void DeleteBlock();
+  void ChangeBlock();
+  void ReturnToNormalView();
+  // The item counters as plain numbers, and the dance points.
+  void UpdateItemCountText();
+  void UpdateItemSlotHighlight();
+  // Glides the camera to `angle` in 0.5 s; slides stay locked while the selection view is open.
+  engine::Routine MoveCameraAngle(CameraAngle angle);
+  // The celebrity shop on the `shop` panel, or nullptr.
+  LCShop* GetShopComponent() const;
 
   // Input.
   void checkInput();
@@ -178,7 +204,11 @@ class MetroGame : public ManagerBase, public Board {
 
   void runSolver();
 
+  void enterSelectionView(ItemMode mode, engine::Button* pressed);
+
   bool _lockSlideInput = false;
+  // The camera's rotation when the stage was turned away, for the selection view's return.
+  engine::Quat mRotationBeforeHide;
   std::future<int> mPendingDecision;
 };
 
