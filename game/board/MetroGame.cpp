@@ -8,6 +8,7 @@
 #include "game/board/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/LCShop.h"
 #include "game/services/YieldInstructionCache.h"
@@ -75,6 +76,7 @@ void MetroGame::start() {
   movement = Movement::none;
 
   startRoutine("UpdateAutoSave", UpdateAutoSave());
+  AdsManager::instance()->initialize();
 
   GlobalTimeServerManager::instance()->IsDone = [self = engine::Ref<MetroGame>(this)](bool ok) {
     if (self) self->OnTimeSyncDone(ok);
