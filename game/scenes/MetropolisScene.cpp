@@ -20,6 +20,7 @@
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
+#include "game/progression/RenderManager.h"
 #include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerLibrary.h"
 #include "game/scenes/DancerRig.h"
@@ -30,6 +31,7 @@
 #include "game/scenes/BoardCameraFit.h"
 #include "game/scenes/BoardHud.h"
 #include "game/scenes/BoardLayout.h"
+#include "game/scenes/DanceSetPanelLayout.h"
 
 namespace game {
 namespace {
@@ -276,6 +278,10 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                                 {0.93f, 0.32f, 0.55f, 1});
   game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Continue",
                                {0.33f, 0.4f, 0.93f, 1});
+
+  RenderManager& modelView = buildModelView(world, setting);
+  buildDanceSetPanel(world, canvas, game, modelView);
+  buildGetItemPopup(world, canvas, game);
 
   // Popups stand over everything else on the canvas.
   Popup& popup = buildPopupLayer(world, canvas);
