@@ -5,12 +5,11 @@
 #include <climits>
 
 #include "engine/core/Math.h"
+#include "game/board/ItemType.h"
 
 namespace game {
 
 enum class ItemMode { BlockDelete = 0, BlockChange = 1, GroupDelete = 2 };
-
-enum class ItemType { None = 0, Ban = 1, Trim = 2, Change = 3 };
 
 // A camera placement: a world position and Euler angles in degrees.
 struct CameraAngle {

@@ -12,6 +12,7 @@
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/LCShop.h"
 #include "game/services/YieldInstructionCache.h"
+#include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
 #include "game/ui/Popup.h"
 
@@ -23,6 +24,9 @@ void MetroGame::awake() {
 }
 
 void MetroGame::start() {
+  for (engine::Object* o : {getItemPopup.get(), getItemImage.get(), getItemFeaverImage.get()}) {
+    if (auto* b = o ? o->getComponent<engine::Button>() : nullptr) b->onClick.addListener([this] { HideGetItemPopup(); });
+  }
   if (startWithEffectMute && EffectPlayer::instance) EffectPlayer::instance->Mute(true);
   if (gameOverPanel) gameOverPanel->setActive(false);
 
@@ -37,6 +41,8 @@ void MetroGame::start() {
     // The record in play is the one we just changed: it carries its own checksum from now on.
     userData.makeChecksum();
   }
+
+  UpdateUnlockableItem();
 
   grid = userData.GetGrid();
   bgrid = userData.GetBGrid();
@@ -108,11 +114,18 @@ void MetroGame::handleBackKey() {
     return;
   }
   if (getItemPopup && getItemPopup->activeSelf()) {
-    getItemPopup->setActive(false);
+    HideGetItemPopup();
     return;
   }
   if (handlePopupBackKey()) return;
-  // The dance set panel's entry joins when that panel exists.
+  if (danceSet && danceSet->activeSelf()) {
+    if (auto* panel = danceSet->getComponent<LCDanceSet>()) {
+      panel->CloseDanceShop();
+    } else {
+      danceSet->setActive(false);
+    }
+    return;
+  }
   if (shop && shop->activeSelf()) {
     if (LCShop* s = GetShopComponent()) s->CloseShop();
     return;
@@ -199,9 +212,12 @@ void MetroGame::showGameOver() {
   if (tryAgrainButton) tryAgrainButton->object().setActive(true);
   if (continueButton) continueButton->object().setActive(true);
   if (dancePoint) dancePoint->text = "0";
+  stopRoutine("MoveScoreToDancePoint");
+  startRoutine("MoveScoreToDancePoint", MoveScoreToDancePoint());
 
   auto tryAgainListener = [this] {
     playButtonTouch();
+    ScoreToDancePoint();
     tryAgain();
   };
   if (IsFinished(finishValue)) {
@@ -262,7 +278,7 @@ void MetroGame::OnClickShop() {
 
 void MetroGame::OnClickDanceSet() {
   playButtonTouch();
-  if (danceSet) danceSet->setActive(true);
+  OnClickDanceSet(0);
 }
 
 void MetroGame::playButtonTouch() {

@@ -18,6 +18,7 @@
 #include "engine/ui/Controls.h"
 #include "game/board/Board.h"
 #include "game/board/BoardItems.h"
+#include "game/board/ItemType.h"
 #include "game/board/ManagerBase.h"
 #include "game/board/Movement.h"
 #include "game/progression/UserData.h"
@@ -116,11 +117,37 @@ class MetroGame : public ManagerBase, public Board {
   void OnClickSetting();
   void OnClickShop();
   void OnClickDanceSet();
+  // Opens the dance set panel on page 0 (dances), 1 (stages) or 2 (remixes); another page leaves
+  // the panel on the tab it shows.
+  void OnClickDanceSet(int page);
   // The stage is turned away (and the board paused) while a full-screen panel covers it.
   void HideStage();
   void ShowStage();
   // The top bar: dance points, celebrity points and the business day.
   void UpdateCoins();
+
+  // Progression. The finished game's score becomes dance points (twice the score from 4096 on),
+  // then new unlocks are announced.
+  void ScoreToDancePoint();
+  // The game-over panel's count-up, started by name ("MoveScoreToDancePoint") when a game ends.
+  engine::Routine MoveScoreToDancePoint();
+  // Announces the first new dance, stage and remix the points reach, in one notice that leads to
+  // the dance set panel's page of the first kind.
+  void CheckUnlockableItem();
+  // Ownership from the dance points alone; each owned stage's decoration stands on the stage.
+  void UpdateUnlockableItem();
+  // Makes dance `index` the one in use and rebuilds every tile object with the board's values.
+  // An index outside the catalogue dances entry 0 while the record keeps the index.
+  void ChangeDance(int index);
+  // The item reward popup: its picture shows the item won (None keeps the picture).
+  void ShowGetItemPopup(ItemType type);
+  void HideGetItemPopup();
+  // The celebrity shop panel's component on `shop`, or nullptr. A template so the controller
+  // does not depend on the shop's header; call it as GetShopComponent().
+  template <class Shop = LCShop>
+  Shop* GetShopComponent() const {
+    return shop ? shop->template getComponent<Shop>() : nullptr;
+  }
   // The server-time manager's completion: hides the waiting popup, or on failure tells the
   // player the connection failed with a notice whose confirm ends the application.
   void OnTimeSyncDone(bool success);
@@ -138,8 +165,6 @@ class MetroGame : public ManagerBase, public Board {
   void UpdateItemSlotHighlight();
   // Glides the camera to `angle` in 0.5 s; slides stay locked while the selection view is open.
   engine::Routine MoveCameraAngle(CameraAngle angle);
-  // The celebrity shop on the `shop` panel, or nullptr.
-  LCShop* GetShopComponent() const;
 
   // Input.
   void checkInput();

@@ -172,6 +172,4 @@ engine::Routine MetroGame::MoveCameraAngle(CameraAngle angle) {
   if (!isSelectionMode) lockSlideInput(false);
 }
 
-LCShop* MetroGame::GetShopComponent() const { return shop ? shop->getComponent<LCShop>() : nullptr; }
-
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
 #include "game/board/MetroGame.h"
+#include "game/progression/DancePoints.h"
 #include "game/board/risingText.h"
 
 namespace game {
@@ -19,9 +20,9 @@ void MetroGame::buildBoardObjects() {
   engine::World& world = object().world();
   cells.clear();
   const int n = std::min(gridScale, 4);
-  const engine::Template* tileTemplate =
-      userData.currentDance >= 0 && userData.currentDance < static_cast<int>(dances.size()) ? &dances[userData.currentDance]
-                                                                                          : nullptr;
+  // A dance this build does not have (a record from another build) dances entry 0.
+  const int dance = playableIndex(userData.currentDance, static_cast<int>(dances.size()));
+  const engine::Template* tileTemplate = dance >= 0 ? &dances[static_cast<size_t>(dance)] : nullptr;
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       const engine::Vec3 at = gridToWorldPosition(x, y);

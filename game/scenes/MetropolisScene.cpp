@@ -21,6 +21,7 @@
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
+#include "game/progression/RenderManager.h"
 #include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerLibrary.h"
 #include "game/scenes/DancerRig.h"
@@ -34,6 +35,7 @@
 #include "game/shops/ShopData.h"
 #include "game/shops/ShopLayout.h"
 #include "game/scenes/BoardLayout.h"
+#include "game/scenes/DanceSetPanelLayout.h"
 
 namespace game {
 namespace {
@@ -316,8 +318,13 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Continue",
                                {0.33f, 0.4f, 0.93f, 1});
 
+  RenderManager& modelView = buildModelView(world, setting);
+  buildDanceSetPanel(world, canvas, game, modelView);
   // The shop stands over the board and under the popups its purchases open.
-  game.shop = buildShopPanel(world, canvas, loadShopData()).object();
+  LCShop& shop = buildShopPanel(world, canvas, loadShopData());
+  shop.renderManager = modelView;
+  game.shop = shop.object();
+  buildGetItemPopup(world, canvas, game);
 
   // Popups stand over everything else on the canvas.
   Popup& popup = buildPopupLayer(world, canvas);

@@ -4,6 +4,7 @@
 #include "game/board/MetroGame.h"
 #include "game/board/NumberFormat.h"
 #include "game/progression/GameSetting.h"
+#include "game/progression/RenderManager.h"
 #include "game/ui/Popup.h"
 
 namespace game {
@@ -20,7 +21,7 @@ void LCShop::playButtonTouch() {
   if (EffectPlayer::instance && GameSetting::instance) EffectPlayer::instance->Play(GameSetting::instance->buttonTouch, false);
 }
 
-void LCShop::start() {
+void LCShop::awake() {
   const auto wire = [this](const engine::Ref<engine::Button>& button, std::function<void()> action) {
     if (!button) return;
     button->onClick.addListener([self = engine::Ref<LCShop>(this), action] {
@@ -72,10 +73,11 @@ void LCShop::OpenPage(Page page) {
       }
     }
   }
+  if (!renderManager) return;
   if (page == Page::Costum) {
-    if (activeModelSpace) activeModelSpace();
-  } else if (inactiveModelSpace) {
-    inactiveModelSpace();
+    renderManager->ActiveModelSpace();
+  } else {
+    renderManager->InactiveModelSpac();
   }
 }
 

@@ -15,6 +15,7 @@
 namespace game {
 
 struct UserData;
+class RenderManager;
 
 class LCShop : public engine::Behaviour {
  public:
@@ -29,12 +30,13 @@ class LCShop : public engine::Behaviour {
   engine::Ref<engine::Text> _banCountText, _trimCountText, _changeCountText;
   std::vector<engine::Ref<CostumCardItem>> costums;
   std::vector<CostumData> costumDatas;
-  // The model view on and off (the costume page shows it); set by the scene.
-  std::function<void()> activeModelSpace, inactiveModelSpace;
+  // The model view the costume page shows.
+  engine::Ref<RenderManager> renderManager;
   // Told the costume of the card made active, for the model view's outfit.
   std::function<void(int)> onActiveCostum;
 
-  void start() override;
+  // The set-up, once, at the first opening (so a button pressed in that frame already works).
+  void awake() override;
   void onEnable() override;
 
   void UpdateInfo();

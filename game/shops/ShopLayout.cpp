@@ -231,6 +231,8 @@ LCShop& buildShopPanel(engine::World& world, engine::Object& canvas, const ShopD
   buildItemPage(world, itemPage, data);
   engine::Object& costumPage = page("CostumShopPanel");
   buildCostumPage(world, costumPage, data, shop);
+  itemPage.setActive(false);
+  costumPage.setActive(false);
   shop.coinShopPanel = coinPage;
   shop.itemnShopPanel = itemPage;
   shop.costumShopPanel = costumPage;

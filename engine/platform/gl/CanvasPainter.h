@@ -8,10 +8,13 @@
 #include "engine/platform/gl/GlImages.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasLayout.h"
+
+struct ImFont;
 
 namespace engine {
 
@@ -21,6 +24,14 @@ class GuiLayer;
 class GlRenderer;
 class RecordingGui;
 class InputField;
+
+// How a text is laid out in a box: the font size it is drawn at (shrunk from the size asked for
+// until it fits, down to half), its extent at that size, and whether it fits.
+struct TextFit {
+  float size = 0, width = 0, height = 0;
+  bool fits = true;
+};
+TextFit fitText(ImFont* font, float size, float width, float height, std::string_view text, bool wrapText);
 
 class CanvasPainter {
  public:
@@ -34,6 +45,8 @@ class CanvasPainter {
 
   // Controls drawn in the last frame (for tests).
   int drawnControls() const { return mDrawn; }
+  // Texts of the last frame that did not fit their boxes even at their smallest size.
+  const std::vector<Ref<Object>>& overflowingTexts() const { return mOverflowing; }
 
  private:
   enum class Kind { Button, Toggle, Slider, InputField };
@@ -58,6 +71,7 @@ class CanvasPainter {
   Ref<Object> mPressed;
   Ref<Object> mFocused;
   std::vector<std::function<void()>> mActions;
+  std::vector<Ref<Object>> mOverflowing;
   int mDrawn = 0;
 };
 
