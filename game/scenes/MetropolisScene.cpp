@@ -30,6 +30,7 @@
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
 #include "game/scenes/BoardCameraFit.h"
+#include "game/scenes/CostumOutfits.h"
 #include "game/scenes/SelectionGridPlacement.h"
 #include "game/shops/LCShop.h"
 #include "game/shops/ShopData.h"
@@ -268,7 +269,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.normalAngle = {{30, 104, 131}, {46, 180, 0}};
   // Looking nearly straight down on the board's centre (30, 0, 30), so every dancer stands on its
   // own cell and a click finds it.
-  game.selectionAngle = {{30, 128, 53}, {80, 180, 0}};
+  game.selectionAngle = {{30, 124, 75}, {70, 180, 0}};
   game.eventSystem = events;
   game.cell = {"Cell", [](engine::Object& root) {
                  root.addComponent<engine::MeshRenderer>().mesh = kCellMesh;
@@ -323,6 +324,10 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   // The shop stands over the board and under the popups its purchases open.
   LCShop& shop = buildShopPanel(world, canvas, loadShopData());
   shop.renderManager = modelView;
+  registerCostumModels(engine::ModelLibrary::shared());
+  shop.onActiveCostum = [view = engine::Ref<RenderManager>(modelView)](int costum) {
+    if (view && view->_maleRenderer) view->_maleRenderer->mesh = costumMeshName(costum);
+  };
   game.shop = shop.object();
   buildGetItemPopup(world, canvas, game);
 

@@ -44,6 +44,21 @@ void LCShop::onEnable() {
   if (mStarted) UpdateInfo();
 }
 
+void LCShop::onDisable() {
+  if (onActiveCostum && MetroGame::instance) {
+    onActiveCostum(costumInUse(MetroGame::instance->userData, static_cast<int>(costumDatas.size())));
+  }
+}
+
+void LCShop::dressModel() {
+  if (!onActiveCostum) return;
+  if (mPage == Page::Costum) {
+    onActiveCostum(mActiveCard);
+  } else if (MetroGame::instance) {
+    onActiveCostum(costumInUse(MetroGame::instance->userData, static_cast<int>(costumDatas.size())));
+  }
+}
+
 void LCShop::UpdateInfo() {
   MetroGame* board = MetroGame::instance.get();
   if (!board) return;
@@ -73,6 +88,7 @@ void LCShop::OpenPage(Page page) {
       }
     }
   }
+  dressModel();
   if (!renderManager) return;
   if (page == Page::Costum) {
     renderManager->ActiveModelSpace();
@@ -86,6 +102,7 @@ void LCShop::InitCostum() {
   if (!board) return;
   const UserData& record = board->userData;
   const int inUse = costumInUse(record, static_cast<int>(costumDatas.size()));
+  mActiveCard = inUse;
   for (size_t i = 0; i < costums.size() && i < costumDatas.size(); ++i) {
     CostumCardItem* card = costums[i].get();
     if (!card) continue;
@@ -111,7 +128,8 @@ void LCShop::InitCostum() {
           if (picked >= 0 && picked < static_cast<int>(self->costums.size()) && self->costums[picked]) {
             self->costums[picked]->ActiveCard();
           }
-          if (self->onActiveCostum) self->onActiveCostum(picked);
+          self->mActiveCard = picked;
+          self->dressModel();
         },
         [self](int picked) {
           if (self) self->BuyCostum(picked);

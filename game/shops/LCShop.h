@@ -32,12 +32,14 @@ class LCShop : public engine::Behaviour {
   std::vector<CostumData> costumDatas;
   // The model view the costume page shows.
   engine::Ref<RenderManager> renderManager;
-  // Told the costume of the card made active, for the model view's outfit.
+  // Dresses the model view in a costume: the active card's while the costume page shows, the
+  // costume in use otherwise. Set by the scene.
   std::function<void(int)> onActiveCostum;
 
   // The set-up, once, at the first opening (so a button pressed in that frame already works).
   void awake() override;
   void onEnable() override;
+  void onDisable() override;
 
   void UpdateInfo();
   void InitCostum();
@@ -57,7 +59,9 @@ class LCShop : public engine::Behaviour {
  private:
   void playButtonTouch();
   void confirmCostum(int index);
+  void dressModel();
   Page mPage = Page::Coin;
+  int mActiveCard = 0;
   bool mStarted = false;
 };
 
