@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/ImmediateGui.h"
 #include "game/board/Game.h"
 #include "game/board/MetroGame.h"
@@ -49,6 +50,12 @@ class ScriptedPlayer {
 }  // namespace
 
 int runGame(const Options& options) {
+  // Without its assets the game would open on an empty stage; a broken installation says where
+  // it looked instead.
+  if (auto assets = engine::checkAssetsFolder(); !assets) {
+    std::fprintf(stderr, "dancetiles: %s\n", assets.message().c_str());
+    return 1;
+  }
   engine::DataFolder dataFolder;
   if (options.dataDir) dataFolder.setOverride(*options.dataDir);
   auto folder = dataFolder.create();

@@ -53,6 +53,9 @@ board; Escape is the back key; F11 toggles fullscreen; F12 saves a screenshot in
 Board lines are 16 integers in the order y = 0..3 and within it x = 0..3, each 0 or a power of two
 from 2 to 4194304. Tools answer one line per input line; a line they cannot take gets
 "error: line N: <reason>" on standard error and the exit code 2.
+
+The game's assets are read from <the program's folder>/../share/dancetiles (installed:
+/usr/share/dancetiles), or from the folder $DANCETILES_ASSETS names; without them it exits 1.
 )";
 
 namespace {

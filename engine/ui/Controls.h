@@ -87,6 +87,7 @@ class Slider : public Behaviour {
   float minValue = 0;
   float maxValue = 1;
   bool interactable = true;
+  bool highlighted = false;  // drawn in warm colours with a glow that pulses twice a second
   float value() const { return mValue; }
   void setValue(float v);
 

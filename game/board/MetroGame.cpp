@@ -94,9 +94,10 @@ void MetroGame::onDestroy() {
 }
 
 void MetroGame::update() {
+  mInputReadThisFrame = false;
   handleBackKey();
-  if (isPause || isExit) return;
-  runTurnState();
+  if (!isPause && !isExit) runTurnState();
+  if (!mInputReadThisFrame) readPressOnly();
 }
 
 void MetroGame::handleBackKey() {

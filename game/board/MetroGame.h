@@ -206,6 +206,8 @@ class MetroGame : public ManagerBase, public Board {
   // Preference keys of the device copy and of damaged copies kept aside.
   static constexpr const char* kUserDataKey = "UserData";
   static constexpr const char* kDamagedUserDataPrefix = "UserData.damaged-";
+  // The key of the damaged copy kept aside most recently.
+  static constexpr const char* kDamagedUserDataLastKey = "UserData.lastDamaged";
 
   // Called after every device save has been handed over: each turn's, a new game's and every
   // online save's (the headless --play mode reports the turn from it).
@@ -223,6 +225,9 @@ class MetroGame : public ManagerBase, public Board {
   void showGameOver();
   void playButtonTouch();
   void checkSwipe(bool pressed, bool released, engine::Vec2 position);
+  // Takes a press in a frame whose turn state reads no input (the tiles still glide, a panel is
+  // open), so the release that follows measures from it.
+  void readPressOnly();
   // The device copy as stored, before any cut; absent when missing, ignored or damaged.
   std::optional<UserData> readDeviceCopy();
   int remixCatalogueSize() const;
@@ -234,6 +239,8 @@ class MetroGame : public ManagerBase, public Board {
   bool _lockSlideInput = false;
   // The camera's rotation when the stage was turned away, for the selection view's return.
   engine::Quat mRotationBeforeHide;
+  bool mPressSeen = false;       // firstPressPos holds a press this reader saw
+  bool mInputReadThisFrame = false;
   std::future<int> mPendingDecision;
 };
 

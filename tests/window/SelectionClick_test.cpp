@@ -1,6 +1,5 @@
 // The selection view in a real window: a mouse click on the point where a cell appears on the
 // screen picks that cell, in a portrait and in a landscape window, for both picking items.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "engine/platform/gl/Mat4.h"
 #include "engine/platform/sdl/DesktopApp.h"
+#include "engine/platform/sdl/SdlEventQueue.h"
 #include "engine/render/Components.h"
 #include "game/board/MetroGame.h"
 #include "tests/support/BoardSceneFixture.h"
@@ -59,17 +59,10 @@ class SelectionClickTest : public test::BoardSceneFixture, public ::testing::Wit
     return {(cx / cw * 0.5f + 0.5f) * w, (0.5f - cy / cw * 0.5f) * h};
   }
 
-  // A left click through SDL's event queue: pressed in one frame, released in the next.
+  // A left click through the window's event queue: pressed in one frame, released in the next.
   void clickAt(engine::Vec2 at) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = static_cast<int>(at.x);
-      e.button.y = static_cast<int>(at.y);
-      ASSERT_EQ(SDL_PushEvent(&e), 1);
+    for (bool down : {true, false}) {
+      ASSERT_TRUE(engine::pushLeftMouseButton(static_cast<int>(at.x), static_cast<int>(at.y), down));
       drawFrames(1);
     }
   }

@@ -31,6 +31,8 @@ Color shade(Color c, float k) {
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
+const std::string kNoText;
+
 // Small controls are pill-like; large panels keep gentle corners, and a panel over the whole
 // screen (a dimming backdrop) has none.
 float rounding(const ScreenRect& r, float scale) {
@@ -106,6 +108,7 @@ bool drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, con
 
 void CanvasPainter::paint(World& world, const Input& input, RecordingGui* immediate) {
   const CanvasLayout layout(input.screenWidth(), input.screenHeight());
+  mComposition = input.compositionText();
   mTargets.clear();
   mActions.clear();
   mOverflowing.clear();
@@ -185,8 +188,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     const float range = slider->maxValue - slider->minValue;
     const float t = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
     const float round = r.h / 2;
-    const auto* animator = o.getComponent<Animator>();
-    const bool hit = animator && animator->getBool("Hit");
+    const bool hit = slider->highlighted;
     dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.05f, 0.04f, 0.12f, 0.75f}), round);
     if (t > 0) {
       const float w = std::max(r.h, r.w * t);
@@ -197,7 +199,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
                                  toU32(from), toU32(to), toU32(to), toU32(from));
     }
     if (hit) {
-      // Past the last level the bar glows with the beat.
+      // A highlighted bar glows with the beat.
       const float pulse = 0.5f + 0.5f * std::sin(time * 6.2831853f * 2.0f);
       dl.AddRect(v2(r.x - 3 * s, r.y - 3 * s), v2(r.x + r.w + 3 * s, r.y + r.h + 3 * s),
                  toU32({1.0f, 0.85f, 0.3f, 0.35f + 0.5f * pulse}), round + 3 * s, 0, std::max(2.0f, 6 * s));
@@ -221,12 +223,23 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     dl.AddRect(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32(focused ? Color{1.0f, 0.4f, 0.65f, 1} : Color{0.6f, 0.6f, 0.7f, 1}),
                10 * s, 0, std::max(1.0f, 3 * s));
     const float size = std::max(8.0f, r.h * 0.5f);
-    ImFont* font = mGui.fontFor(field->text(), false);
+    // While the input method composes (a Hangul syllable being built), its unfinished text
+    // follows the field's text, underlined, until it is committed.
+    const std::string& composing = focused ? mComposition : kNoText;
+    const std::string shown = field->text() + composing;
+    ImFont* font = mGui.fontFor(shown, false);
     const ScreenRect inner{r.x + 16 * s, r.y, r.w - 32 * s, r.h};
-    drawText(dl, font, size, inner, field->text(), {0.1f, 0.08f, 0.16f, 1}, TextAlign::Left, false);
+    const Color ink{0.1f, 0.08f, 0.16f, 1};
+    drawText(dl, font, size, inner, shown, ink, TextAlign::Left, false);
+    const float textEnd = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
+    if (!composing.empty()) {
+      const float composeStart = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, field->text().c_str()).x;
+      const float underlineY = r.y + r.h * 0.8f;
+      dl.AddLine(v2(composeStart, underlineY), v2(textEnd, underlineY), toU32(ink), std::max(1.0f, 2 * s));
+    }
     if (focused && std::fmod(time, 1.0f) < 0.55f) {
-      const float caretX = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, field->text().c_str()).x + 2;
-      dl.AddLine(v2(caretX, r.y + r.h * 0.22f), v2(caretX, r.y + r.h * 0.78f), toU32({0.1f, 0.08f, 0.16f, 1}), std::max(1.0f, 3 * s));
+      const float caretX = textEnd + 2;
+      dl.AddLine(v2(caretX, r.y + r.h * 0.22f), v2(caretX, r.y + r.h * 0.78f), toU32(ink), std::max(1.0f, 3 * s));
     }
     if (field->interactable) mTargets.push_back({&o, Kind::InputField, r});
     ++mDrawn;

@@ -1,13 +1,15 @@
 // Draws the interface controls of the world with Dear ImGui, in the object tree's order and only
 // the active ones: images, raw images (render textures), texts, buttons with hover and press,
-// toggles, sliders (with the level bar's "Hit" glow) and input fields with typed text. It also
-// turns the pointer into clicks: a press that begins on a control and is released on it presses
-// it. The immediate-mode interface's record is drawn on top.
+// toggles, sliders (highlighted ones glow) and input fields with typed text and the
+// input method's unfinished text. It also turns the pointer into clicks: a press that begins on
+// a control and is released on it presses it. The immediate-mode interface's record is drawn on
+// top.
 #pragma once
 
 #include "engine/platform/gl/GlImages.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +73,7 @@ class CanvasPainter {
   Ref<Object> mPressed;
   Ref<Object> mFocused;
   std::vector<std::function<void()>> mActions;
+  std::string mComposition;  // the input method's unfinished text this frame
   std::vector<Ref<Object>> mOverflowing;
   int mDrawn = 0;
 };
