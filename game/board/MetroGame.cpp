@@ -105,7 +105,6 @@ void MetroGame::handleBackKey() {
     return;
   }
   if (handlePopupBackKey()) return;
-  // The dance set panel's and the shop's entries join when those panels exist.
   askToLeaveGame(true);
 }
 
