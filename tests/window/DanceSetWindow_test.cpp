@@ -1,7 +1,6 @@
 // The dance set panel in a real window, in both languages: it opens on each page, its tabs and
 // adopt buttons answer clicks that come through SDL's event queue, and no text is missing or
 // too large for its box.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "engine/platform/gl/CanvasPainter.h"
 #include "engine/platform/sdl/DesktopApp.h"
+#include "engine/platform/sdl/SdlEventQueue.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Controls.h"
 #include "game/shops/DanceSetCardItem.h"
@@ -68,14 +68,8 @@ class DanceSetWindowTest : public test::BoardSceneFixture, public ::testing::Wit
   // A left click in the middle of `o`, pressed in one frame and released in the next.
   void click(engine::Object& o) {
     const engine::ScreenRect r = screenRect(o);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = static_cast<int>(r.x + r.w / 2);
-      e.button.y = static_cast<int>(r.y + r.h / 2);
-      SDL_PushEvent(&e);
+    for (bool down : {true, false}) {
+      ASSERT_TRUE(engine::pushLeftMouseButton(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2), down));
       draw(1);
     }
     draw(1);
