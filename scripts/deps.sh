@@ -10,7 +10,8 @@ DT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri imagemagick
-  postgresql
+  postgresql nginx
+  python3-psycopg2 python3-selenium chromium chromium-driver
 )
 
 dt_as_root() {
