@@ -77,6 +77,7 @@ case "$cmd" in
     [ -n "$pg_bin" ] || { echo "PostgreSQL is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
     command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || { echo "nginx is not installed" >&2; exit 1; }
     [ -e "$dir/cluster.env" ] && { echo "a cluster runs in $dir already (deploy/cluster.sh stop first)" >&2; exit 1; }
+    [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ] && { echo "$dir is not empty; give a new folder with --dir" >&2; exit 1; }
     bin=$(find_binary)
     mkdir -p "$dir/pg" "$dir/nginx"
     chmod 755 "$dir"
@@ -89,7 +90,7 @@ case "$cmd" in
         --locale=C.UTF-8 > "$dir/initdb.log" 2>&1
     rm -f "$dir/pgpass"
     # Enough connections for every instance's pool (32 each) and the operators' commands.
-    as_pg "$pg_bin/pg_ctl" -D "$dir/pg" -l "$dir/postgresql.log" -w \
+    as_pg "$pg_bin/pg_ctl" -D "$dir/pg" -l "$dir/pg/postgresql.log" -w \
         -o "-h 127.0.0.1 -p $pg_port -k $dir/pg -c max_connections=$((servers * 40 + 20))" start > /dev/null
     PGPASSWORD=$password "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U dancetiles dancetiles
     {
@@ -101,7 +102,7 @@ case "$cmd" in
     load_env
     upstreams=
     for i in $(seq 1 "$servers"); do
-      upstreams+="server 127.0.0.1:$((port + i)) max_fails=1 fail_timeout=3s;"$'\n    '
+      upstreams+="server 127.0.0.1:$((port + i)) max_fails=1 fail_timeout=3s;\\n    "
     done
     sed -e "s|@UPSTREAM_SERVERS@|$upstreams|" -e "s|@LISTEN@|127.0.0.1:$port|" \
         "$root/deploy/dancetiles-nginx.conf" > "$dir/nginx/dancetiles.conf"

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Many simulated players against a dancetiles-server (or nginx in front of several).
 
 Each player plays as the game does: a first start (version gate, clock, device account, user

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The load test's database check finds each kind of loss it is there for, and a short run of a
 few hundred players on the real server leaves nothing lost, on SQLite and on PostgreSQL."""
 
