@@ -107,6 +107,7 @@ function renderOverview(o) {
   $("ov-db-detail").textContent = o.store + ", answered in " + o.databaseMs.toFixed(1) + " ms; " +
     number(o.databaseErrors) + " requests failed on it";
   $("ov-version").textContent = o.version;
+  $("ov-version").title = o.version;
   $("ov-force").textContent = o.force ? "older builds must update" : "older builds may still play";
   $("v-current").textContent = o.version + (o.force ? " (forced)" : "");
   $("ov-uptime").textContent = duration(o.uptimeSeconds);
