@@ -194,6 +194,7 @@ class ConsoleInTheBrowser(unittest.TestCase):
         auth, user_code = self.server.new_player()
         record = {"celebrity": 25, "dancePoint": 120, "day": 3, "crc": 4660}
         self.server.game("PUT", f"/db/PlayData/{user_code}", auth, json.dumps(record))
+        self.server.game("POST", "/leaderboard/TotalDancePoint", auth, json.dumps({"value": 120}))
         self.assertEqual(self.server.redeem(auth, user_code, "SPRING27"), ("COUPON_VALID", "COUPON_CONFIRMED"))
         self.find('#tabs button[data-tab="overview"]').click()
         self.find('#tabs button[data-tab="coupons"]').click()
@@ -221,6 +222,12 @@ class ConsoleInTheBrowser(unittest.TestCase):
 
         self.find('#tabs button[data-tab="boards"]').click()
         self.visible("#board-table")
+        self.wait_text("#board-table tbody", "Nobody is on this board yet")  # no game's dance points posted
+        from selenium.webdriver.support.ui import Select
+        Select(self.find("#lb-category")).select_by_value("TotalDancePoint")
+        self.find("#board-form button").click()
+        self.wait_text("#board-table tbody", "Player " + user_code[:4])
+        self.assertIn("120", self.find("#board-table tbody").text)
         self.shot("leaderboards")
 
         log = self.server.log_text()

@@ -114,6 +114,7 @@ class ShortRunLosesNothing(unittest.TestCase):
         finally:
             server.terminate()
             server.wait(timeout=30)
+            server.stdout.close()
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertIn("database check of 300 players", run.stdout)
         self.assertRegex(run.stdout, r"COUPON_CONFIRMED \d+")
