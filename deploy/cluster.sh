@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
     --port) port=$2; shift ;;
     --servers) servers=$2; shift ;;
     --binary) binary=$2; shift ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) if [ -z "${instance:-}" ]; then instance=$1; else echo "unknown option: $1" >&2; exit 2; fi ;;
   esac
   shift
@@ -163,7 +163,7 @@ CONF
     echo "stopped"
     ;;
   *)
-    sed -n '2,12p' "$0"
+    sed -n '2,13p' "$0"
     exit 2
     ;;
 esac
