@@ -457,12 +457,16 @@ def main():
     ap.add_argument("--think", type=float, default=1.0, help="scale of the think times (1: a player's pace)")
     ap.add_argument("--turns", default="15-60", help="turns a game lasts, LOW-HIGH")
     ap.add_argument("--coupon-chance", type=float, default=0.3, help="chance of a coupon after a game")
-    ap.add_argument("--processes", type=int, default=min(4, os.cpu_count() or 1))
+    ap.add_argument("--processes", type=int, default=None,
+                    help="worker processes (default one per 500 players, at most 8): one event loop carries"
+                         " about a thousand requests a second before its own delays show in the figures")
     ap.add_argument("--timeout", type=float, default=10.0, help="seconds a request may take (the game waits 10)")
     ap.add_argument("--binary", default=default_binary(), help="dancetiles-server, for creating the coupons")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--max-errors", type=int, default=0, help="errors allowed before the run counts as failed")
     args = ap.parse_args()
+    if args.processes is None:
+        args.processes = max(1, min(8, os.cpu_count() or 1, args.players // 500))
     if args.ramp is None:
         args.ramp = min(30.0, args.minutes * 6)
     low, _, high = args.turns.partition("-")
