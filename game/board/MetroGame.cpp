@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "game/audio/EffectPlayer.h"
+#include "game/board/BoardInput.h"
 #include "game/board/LevelManager.h"
 #include "game/board/NumberFormat.h"
 #include "game/board/ScoreManager.h"
@@ -134,13 +135,8 @@ void MetroGame::runTurnState() {
         movement = Movement::none;
         break;
       }
-      switch (movement) {
-        case Movement::left: success = moveLeft(); break;
-        case Movement::right: success = moveRight(); break;
-        case Movement::up: success = moveUp(0); break;
-        case Movement::down: success = moveDown(); break;
-        case Movement::none: return;
-      }
+      if (movement == Movement::none) return;
+      success = slideBoard(*this, movement);
       animateTiles();
       gameState = GameStates::checkAnimation;
       break;
