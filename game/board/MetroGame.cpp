@@ -10,6 +10,7 @@
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/services/SceneInstance.h"
 #include "game/services/YieldInstructionCache.h"
 #include "game/ui/ExitQuestion.h"
 #include "game/ui/Popup.h"
@@ -17,7 +18,7 @@
 namespace game {
 
 void MetroGame::awake() {
-  if (!instance) instance = this;
+  claimSceneInstance(instance, this);
   SetDragThreshold();
 }
 
@@ -76,9 +77,6 @@ void MetroGame::start() {
   };
 }
 
-void MetroGame::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
 
 void MetroGame::update() {
   mInputReadThisFrame = false;
