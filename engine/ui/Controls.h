@@ -35,9 +35,10 @@ class Text : public Behaviour {
 
 class Image : public Behaviour {
  public:
-  std::string sprite;  // resource path of the picture; empty draws a plain rectangle
-  Color color = Color::white();
+  std::string sprite;  // resource path of the picture ("Textures/UI/Lock"); empty draws a plain rectangle
+  Color color = Color::white();  // tints the picture
   float fillAmount = 1.0f;
+  bool rounded = true;  // corners rounded like the interface's panels (off for square art)
 };
 
 class RawImage : public Behaviour {

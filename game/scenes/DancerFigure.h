@@ -48,6 +48,7 @@ struct DancerBody {
   float upperArmR = 0, elbowR = 0, wristR = 0, handR = 0;
   float thighR = 0, kneeR = 0, ankleR = 0;
   engine::Color skin, hair, accent, accent2, shoe;
+  engine::Color shirt = {1, 1, 1, 1}, pants = {0.62f, 0.62f, 0.66f, 1};
 };
 
 struct DancerModel {
@@ -59,6 +60,14 @@ struct DancerModel {
 FigureLook dancerLook(int set, int figure);
 // Builds figure `figure` of dance set `set`: skeleton and skinned mesh, feet on y = 0, facing +z.
 DancerModel buildDancer(int set, int figure);
+
+// What a figure wears in colours of its own, instead of the near-white clothes the tile colour tints.
+struct DancerOutfit {
+  engine::Color shirt, pants, hair, accent, accent2, shoe;
+};
+// Figure `figure` of dance set `set`, built to `look` (its measures must be the figure's own, so
+// the skeleton and the dances fit) and dressed in `outfit`.
+DancerModel buildDancer(int set, int figure, const FigureLook& look, const DancerOutfit& outfit);
 
 // The clothes are near-white so the tile colour shows through them.
 inline constexpr engine::Color kShirtWhite{1, 1, 1, 1};

@@ -14,6 +14,7 @@
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImmediateGui.h"
+#include "engine/ui/RichText.h"
 
 namespace engine {
 namespace {
@@ -38,22 +39,69 @@ float rounding(const ScreenRect& r, float scale) {
   return std::min(std::min(r.w, r.h) * 0.22f, 34.0f * scale);
 }
 
-// Text with a soft drop shadow, so white counters stay readable over the bright stage.
-void drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, const std::string& text, Color color,
-              TextAlign align, bool shadow, bool wrapText = true) {
-  if (text.empty() || size <= 0) return;
-  // Unwrapped text keeps its own line breaks and may run past its box (a big title).
-  const float wrap = wrapText ? std::max(r.w, size) : 0.0f;
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
-  float x = r.x;
-  if (align == TextAlign::Center) x = r.x + (r.w - extent.x) / 2;
-  if (align == TextAlign::Right) x = r.x + r.w - extent.x;
-  const float y = r.y + (r.h - extent.y) / 2;
-  if (shadow) {
-    const float o = std::max(1.0f, size * 0.05f);
-    dl.AddText(font, size, v2(x + o, y + o), toU32({0, 0, 0, 0.45f * color.a}), text.c_str(), nullptr, wrap);
+// The smallest share of its size a text shrinks to before it is allowed to wrap further.
+constexpr float kSmallestShrink = 0.5f;
+
+void addRuns(ImDrawList& dl, ImFont* font, float size, float x, float y, const std::vector<TextRun>& runs, Color base,
+             float alphaScale, float wrap) {
+  for (const TextRun& run : runs) {
+    Color c = run.color.value_or(base);
+    c.a *= base.a * alphaScale;
+    dl.AddText(font, size, v2(x, y), toU32(c), run.text.c_str(), nullptr, wrap);
+    x += font->CalcTextSizeA(size, FLT_MAX, 0, run.text.c_str()).x;
   }
-  dl.AddText(font, size, v2(x, y), toU32(color), text.c_str(), nullptr, wrap);
+}
+
+}  // namespace
+
+TextFit fitText(ImFont* font, float size, float width, float height, std::string_view text, bool wrapText) {
+  TextFit fit;
+  fit.size = size;
+  if (text.empty() || size <= 0) return fit;
+  const std::string plain = stripRichText(text);
+  const bool coloured = plain.size() != text.size();
+  // Coloured runs are laid out on one line, so they shrink until they fit across.
+  const bool wraps = wrapText && !coloured;
+  for (;;) {
+    const float wrap = wraps ? std::max(width, fit.size) : 0.0f;
+    const ImVec2 extent = font->CalcTextSizeA(fit.size, FLT_MAX, wrap, plain.c_str());
+    fit.width = extent.x;
+    fit.height = extent.y;
+    const bool across = !wrapText || extent.x <= width + 0.5f;
+    const bool down = !wrapText || extent.y <= height + 0.5f;
+    if ((across && down) || fit.size <= size * kSmallestShrink) {
+      fit.fits = across && down;
+      return fit;
+    }
+    fit.size = std::max(size * kSmallestShrink, fit.size * 0.92f);
+  }
+}
+
+namespace {
+
+// Text with a soft drop shadow, so white counters stay readable over the bright stage. A text
+// too large for its box shrinks until it fits (wrapping at the box's width); colour tags draw
+// their runs in their colours. Returns whether the text fits its box.
+bool drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, const std::string& text, Color color,
+              TextAlign align, bool shadow, bool wrapText = true) {
+  if (text.empty() || size <= 0) return true;
+  const TextFit fit = fitText(font, size, r.w, r.h, text, wrapText);
+  const std::vector<TextRun> runs = parseRichText(text);
+  const bool coloured = runs.size() != 1 || runs.front().color.has_value();
+  // Unwrapped text keeps its own line breaks and may run past its box (a big title).
+  const float wrap = wrapText && !coloured ? std::max(r.w, fit.size) : 0.0f;
+  float x = r.x;
+  if (align == TextAlign::Center) x = r.x + (r.w - fit.width) / 2;
+  if (align == TextAlign::Right) x = r.x + r.w - fit.width;
+  const float y = r.y + (r.h - fit.height) / 2;
+  if (shadow) {
+    const float o = std::max(1.0f, fit.size * 0.05f);
+    std::vector<TextRun> dark = runs;
+    for (TextRun& run : dark) run.color.reset();
+    addRuns(dl, font, fit.size, x + o, y + o, dark, {0, 0, 0, 0.45f * color.a}, 1, wrap);
+  }
+  addRuns(dl, font, fit.size, x, y, runs, color, 1, wrap);
+  return fit.fits;
 }
 
 }  // namespace
@@ -63,6 +111,7 @@ void CanvasPainter::paint(World& world, const Input& input, RecordingGui* immedi
   mComposition = input.compositionText();
   mTargets.clear();
   mActions.clear();
+  mOverflowing.clear();
   mDrawn = 0;
   const float time = static_cast<float>(world.time().time());
   // Roots are the controls whose parent is not itself a control (the canvas object).
@@ -81,7 +130,13 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
   if (!o.activeInHierarchy() || o.isDestroyPending()) return;
   auto* rectTransform = o.getComponent<RectTransform>();
   if (!rectTransform) return;
-  const ScreenRect r = layout.place(*rectTransform, parent);
+  ScreenRect r = layout.place(*rectTransform, parent);
+  // The object's own scale grows or shrinks the control about its pivot (a pulsing ring).
+  if (const Vec3 k = o.transform().localScale(); k.x != 1 || k.y != 1) {
+    const float px = r.x + r.w * rectTransform->pivot.x;
+    const float py = r.y + r.h * (1 - rectTransform->pivot.y);
+    r = {px - (px - r.x) * k.x, py - (py - r.y) * k.y, r.w * k.x, r.h * k.y};
+  }
   ImDrawList& dl = mGui.drawList();
   const float s = layout.scale();
 
@@ -103,8 +158,18 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     }
     const bool wholeScreen = r.x <= 0 && r.y <= 0 && r.w >= layout.screen().w && r.h >= layout.screen().h;
     const float round = wholeScreen ? 0.0f : rounding(r, s);
-    const ScreenRect filled{r.x, r.y, r.w * std::clamp(image->fillAmount, 0.0f, 1.0f), r.h};
-    dl.AddRectFilled(v2(filled.x, filled.y), v2(filled.x + filled.w, filled.y + filled.h), toU32(c), round);
+    const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+    const ScreenRect filled{r.x, r.y, r.w * fill, r.h};
+    // A named picture is drawn tinted by the colour; one that cannot be loaded (logged once by
+    // name) leaves the plain rectangle in its place.
+    const unsigned tex = image->sprite.empty() ? 0 : mImages.texture(image->sprite);
+    if (tex) {
+      dl.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(filled.x, filled.y),
+                         v2(filled.x + filled.w, filled.y + filled.h), v2(0, 0), v2(fill, 1), toU32(c),
+                         image->rounded ? round : 0.0f);
+    } else {
+      dl.AddRectFilled(v2(filled.x, filled.y), v2(filled.x + filled.w, filled.y + filled.h), toU32(c), round);
+    }
     if (button && c.a > 0.05f) {
       // A light top edge gives buttons a little depth.
       dl.AddRect(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({1, 1, 1, 0.18f * c.a}), round, 0, std::max(1.0f, 2 * s));
@@ -182,7 +247,9 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
   if (button && button->enabled() && button->interactable) mTargets.push_back({&o, Kind::Button, r});
   if (auto* text = o.getComponent<Text>(); text && text->enabled()) {
     const float size = static_cast<float>(text->fontSize) * s;
-    drawText(dl, mGui.fontFor(text->text, text->bold), size, r, text->text, text->color, text->alignment, true);
+    if (!drawText(dl, mGui.fontFor(text->text, text->bold), size, r, text->text, text->color, text->alignment, true)) {
+      mOverflowing.push_back(&o);
+    }
     ++mDrawn;
   }
   for (Object* child : o.transform().children()) paintObject(*child, r, layout, time);

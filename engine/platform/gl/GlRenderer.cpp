@@ -267,7 +267,7 @@ void GlRenderer::drawCamera(World& world, Camera& camera, int width, int height,
   const float time = static_cast<float>(world.time().time());
   std::vector<Renderer*> figures;
   for (Renderer* r : world.findObjectsOfType<Renderer>()) {
-    if (!r->enabled()) continue;
+    if (!r->enabled() || !camera.draws(r->layer)) continue;
     if (dynamic_cast<SkinnedMeshRenderer*>(r)) {
       figures.push_back(r);
     } else {
