@@ -113,6 +113,11 @@ const HttpApi::Route* HttpApi::findRoute(const Request& req) const {
   return nullptr;
 }
 
+bool HttpApi::answersAtOnce(const Request& req) const {
+  const Route* route = findRoute(req);
+  return !route || route->fn == Fn::Date;
+}
+
 void HttpApi::addRoute(std::string method, std::string pattern, Match match, Fn fn, Handler handler) {
   mRoutes.push_back(Route{std::move(method), std::move(pattern), match, fn, std::move(handler)});
 }
