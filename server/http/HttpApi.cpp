@@ -39,7 +39,7 @@ void sendText(Response& res, std::string text) {
   res.setBody(std::move(text), "text/plain; charset=utf-8");
 }
 
-Result<json> jsonBody(const Request& req) { return parseJsonValue(req.body); }
+Result<json> jsonBody(const Request& req, bool memberPaths = false) { return parseJsonValue(req.body, memberPaths); }
 
 // The tree path of a request target "/db/<path>?…", taken before any decoding so that an
 // encoded '/' inside a key stays a forbidden character instead of splitting the key.
@@ -269,7 +269,7 @@ Status HttpApi::tree(const Request& req, Response& res, Fn op) {
       return Status::ok();
     }
     case Fn::DbPatch: {
-      auto body = jsonBody(req);
+      auto body = jsonBody(req, true);
       if (!body) return body.status();
       auto v = mTree.update(*who, *path, *body);
       if (!v) return v.status();
