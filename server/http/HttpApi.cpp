@@ -67,7 +67,8 @@ HttpApi::HttpApi(Store& store, const ServerConfig& config)
       mNow(config.now),
       mTrustForwardedFor(config.trustForwardedFor),
       mAccounts(store, config.now, config.limits),
-      mTree(store),
+      mQuotas(config.quotas, config.now),
+      mTree(store, mQuotas),
       mCoupons(store, config.now, config.reservationTtlMs),
       mBoards(store, config.now),
       mVersions(store) {
@@ -167,7 +168,7 @@ void HttpApi::installRoutes() {
   get("/healthz", Fn::Healthz, bind(&HttpApi::healthz));
   get("/metrics", Fn::Metrics, [this](const Request&, Response& res) {
     res.status = 200;
-    res.setBody(mMetrics.prometheusText() + mStore.metricsText(), "text/plain; version=0.0.4");
+    res.setBody(mMetrics.prometheusText() + mQuotas.metricsText() + mStore.metricsText(), "text/plain; version=0.0.4");
     return Status::ok();
   });
   addRoute("POST", "/auth/device", Match::Exact, Fn::AuthDevice, bind(&HttpApi::authDevice));

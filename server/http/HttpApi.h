@@ -64,6 +64,7 @@ class HttpApi {
   NowFn mNow;
   bool mTrustForwardedFor;
   AccountService mAccounts;
+  Quotas mQuotas;
   TreeService mTree;
   CouponService mCoupons;
   LeaderboardService mBoards;

@@ -10,6 +10,7 @@
 #include "server/core/Clock.h"
 #include "server/core/SvStatus.h"
 #include "server/functions/AccountService.h"
+#include "server/functions/Quotas.h"
 
 namespace dtserver {
 
@@ -28,6 +29,7 @@ struct ServerConfig {
   int pgPoolSize = 32;
   int busyTimeoutMs = 5000;
   RateLimits limits;
+  QuotaLimits quotas;
   int64_t reservationTtlMs = 10 * 60 * 1000;
   size_t maxBodyBytes = 64 * 1024;   // after any decoding; 413 beyond
   size_t maxHeaderBytes = 16 * 1024;  // request line and header block; 431 beyond
