@@ -12,10 +12,12 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/ImmediateGui.h"
 #include "game/board/Game.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
+#include "game/scenes/OpenPanel.h"
 #include "game/scenes/StandaloneScene.h"
 
 namespace app {
@@ -48,6 +50,12 @@ class ScriptedPlayer {
 }  // namespace
 
 int runGame(const Options& options) {
+  // Without its assets the game would open on an empty stage; a broken installation says where
+  // it looked instead.
+  if (auto assets = engine::checkAssetsFolder(); !assets) {
+    std::fprintf(stderr, "dancetiles: %s\n", assets.message().c_str());
+    return 1;
+  }
   engine::DataFolder dataFolder;
   if (options.dataDir) dataFolder.setOverride(*options.dataDir);
   auto folder = dataFolder.create();
@@ -120,6 +128,11 @@ int runGame(const Options& options) {
       if (window->closeRequested()) break;  // closing the window quits without the exit question
     } else {
       engine.runFrame();
+    }
+    if (i == 0 && options.open && game::MetroGame::instance) {
+      if (!game::findPanelOpener(*options.open)->open(*game::MetroGame::instance)) {
+        engine::logError("--open " + *options.open + ": the panel's buttons are not in this scene");
+      }
     }
     if (i == 0 && options.autoplayDepth && game::MetroGame::instance) {
       // The scene's start switches its solver off; the demonstration turns it on afterwards.

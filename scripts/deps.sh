@@ -11,6 +11,7 @@ DT_PACKAGES=(
   clang-14 libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri imagemagick
   postgresql
+  dpkg-dev fakeroot lintian desktop-file-utils appstream curl file
 )
 
 dt_as_root() {
