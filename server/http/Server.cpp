@@ -1,6 +1,7 @@
 // The transport: Boost.Beast over Asio. A few I/O threads carry every connection (an idle or slow
-// one costs no thread); requests that wait on the database run on a worker pool so that their
-// commits can share one flush. Everything a client sends is bounded before it is buffered.
+// one costs no thread), each running its own event loop so that they share no lock; requests
+// that wait on the database run on a worker pool so that their commits can share one flush.
+// Everything a client sends is bounded before it is buffered.
 #include "server/http/Server.h"
 
 #include <sys/resource.h>
@@ -49,10 +50,23 @@ struct Server::Transport {
   explicit Transport(const ServerConfig& c, HttpApi& a, int ioThreads)
       : config(c),
         api(a),
-        io(ioThreads),
-        keepRunning(io.get_executor()),
+        loops(makeLoops(ioThreads)),
         workers(static_cast<size_t>(std::max(1, c.workerThreads))),
-        acceptor(io) {}
+        acceptor(*loops.front().io) {}
+
+  struct Loop {
+    std::unique_ptr<asio::io_context> io;
+    asio::executor_work_guard<asio::io_context::executor_type> keepRunning;
+  };
+  static std::vector<Loop> makeLoops(int n) {
+    std::vector<Loop> out;
+    for (int i = 0; i < n; ++i) {
+      auto io = std::make_unique<asio::io_context>(1);
+      auto guard = asio::make_work_guard(*io);
+      out.push_back(Loop{std::move(io), std::move(guard)});
+    }
+    return out;
+  }
 
   struct Session {
     virtual ~Session() = default;
@@ -67,8 +81,8 @@ struct Server::Transport {
   std::mutex mutex;
   std::condition_variable allClosed;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
-  asio::io_context io;
-  asio::executor_work_guard<asio::io_context::executor_type> keepRunning;
+  std::vector<Loop> loops;
+  size_t nextLoop = 0;  // the loop of the next connection; only the accepting loop touches it
   asio::thread_pool workers;
   tcp::acceptor acceptor;
   std::optional<asio::ssl::context> tls;
@@ -138,7 +152,8 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
   void awaitRequest() {
     if (mStopping) return closeNow();
     if (mBuffer.size() > 0) return readHeader();
-    mBuffer.shrink_to_fit();
+    // A connection that once carried a large request does not keep its buffer while idle.
+    if (mBuffer.capacity() > 16 * 1024) mBuffer.shrink_to_fit();
     lowest().expires_after(std::chrono::seconds(mT.config.idleTimeoutSeconds));
     mStream.async_read_some(mBuffer.prepare(1024), [self = this->shared_from_this()](beast::error_code ec, size_t n) {
       if (ec) return self->closeNow();
@@ -321,11 +336,12 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
 }  // namespace
 
 void Server::Transport::accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  asio::io_context& target = *loops[nextLoop++ % loops.size()].io;
+  acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
     if (stopping) return;
     if (ec) {
       // Out of descriptors, for example: wait a moment instead of spinning on the error.
-      auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(50));
+      auto timer = std::make_shared<asio::steady_timer>(*loops.front().io, std::chrono::milliseconds(50));
       timer->async_wait([this, timer](beast::error_code) { accept(); });
       return;
     }
@@ -388,7 +404,7 @@ void Server::Transport::stop() {
     allClosed.wait_for(lock, std::chrono::milliseconds(std::max(0, config.stopGraceMs)), [this] { return sessions.empty(); });
   }
   // Whatever is still open now is cut: the I/O threads end and the connections with them.
-  io.stop();
+  for (auto& loop : loops) loop.io->stop();
   for (auto& t : threads) t.join();
   threads.clear();
   workers.join();
@@ -447,7 +463,7 @@ Status Server::start() {
   mPort = t->acceptor.local_endpoint().port();
 
   t->accept();
-  for (int i = 0; i < ioThreads; ++i) t->threads.emplace_back([io = &t->io] { io->run(); });
+  for (auto& loop : t->loops) t->threads.emplace_back([io = loop.io.get()] { io->run(); });
   mTransport = std::move(t);
   logInfo("serving on " + mConfig.host + ":" + std::to_string(mPort) + (mConfig.tlsCert.empty() ? "" : " (HTTPS)") +
           " with the " + mStore->kind() + " store, " + std::to_string(ioThreads) + " I/O threads");
