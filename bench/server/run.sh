@@ -80,24 +80,25 @@ start_server() {  # $1 = database URL, then more options; sets server_pid and se
 stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; }
 memory() { awk '/VmRSS|VmHWM/ {printf "%s %d MiB  ", $1, $2/1024}' "/proc/$1/status"; }
 
-# A PUT script with the credential and 64 user codes of one account.
+# A PUT script for 64 players: each has its own account and user code, as on real devices.
 make_put_script() {
-  local base=http://127.0.0.1:$server_port auth codes=() i
-  auth=$(curl -sf -X POST "$base/auth/device" -d '{"deviceName":"bench"}' |
-    python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["account"]+":"+d["secret"])')
-  for i in $(seq 64); do codes+=("\"$(curl -sf -H "Authorization: Bearer $auth" "$base/generateUniqueCode")\""); done
+  local base=http://127.0.0.1:$server_port players=() auth code i
+  for i in $(seq 64); do
+    auth=$(curl -sf -X POST "$base/auth/device" -d '{"deviceName":"bench"}' |
+      python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["account"]+":"+d["secret"])')
+    code=$(curl -sf -H "Authorization: Bearer $auth" "$base/generateUniqueCode")
+    players+=("{\"Bearer $auth\", \"$code\"}")
+  done
   local pad; pad=$(head -c 1450 /dev/zero | tr '\0' 'x')
   cat >"$work/put.lua" <<LUA
-local codes = {$(IFS=,; echo "${codes[*]}")}
-wrk.method = "PUT"
-wrk.headers["Authorization"] = "Bearer $auth"
-wrk.headers["Content-Type"] = "application/json"
+local players = {$(IFS=,; echo "${players[*]}")}
 local n = 0
 -- Every record differs, as a real save does (SQLite skips rewriting equal bytes).
 request = function()
   n = n + 1
+  local p = players[math.random(#players)]
   local body = '{"celebrity":20,"dancePoint":' .. n .. ',"day":7,"pad":"$pad"}'
-  return wrk.format(nil, "/db/PlayData/" .. codes[math.random(#codes)], nil, body)
+  return wrk.format("PUT", "/db/PlayData/" .. p[2], {["Authorization"] = p[1], ["Content-Type"] = "application/json"}, body)
 end
 LUA
 }

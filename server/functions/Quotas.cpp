@@ -69,41 +69,47 @@ Status Quotas::refuse(QuotaKind kind, const std::string& account, int64_t limit,
   return Status::error(code, std::move(message));
 }
 
-Status Quotas::charge(Tx& tx, const std::string& account, const std::string& key, bool fresh, int64_t before,
+Status Quotas::charge(Tx& tx, const std::string& account, const std::string& key, std::optional<bool> fresh,
                       int64_t after, bool isSession) {
-  auto own = overrides(tx, account);
-  if (!own) return own.status();
-  const QuotaLimits limits{own->nodes.value_or(mDefaults.nodes), own->bytes.value_or(mDefaults.bytes),
-                           own->writesPerMinute.value_or(mDefaults.writesPerMinute),
-                           own->sessions.value_or(mDefaults.sessions)};
-
-  // Writes a minute, in the same counters as the other rate limits.
+  // Writes a minute, in the same counters as the other rate limits; a new window clears the old.
   const int64_t now = mNow();
   const int64_t window = now - now % 60000;
   const std::string counter = "writes:" + account;
-  auto old = tx.query("DELETE FROM rate_counters WHERE key = $1 AND window_start < $2", {P(counter), P(window)});
-  if (!old) return old.status();
   auto counted = tx.query(
       "INSERT INTO rate_counters (key, window_start, count) VALUES ($1, $2, 1) ON CONFLICT (key, window_start) "
       "DO UPDATE SET count = rate_counters.count + 1 RETURNING count",
       {P(counter), P(window)});
   if (!counted) return counted.status();
   if (counted->empty()) return internalError("a rate counter returned nothing");
-  if (cellInt((*counted)[0][0]) > limits.writesPerMinute)
+  const int64_t writes = cellInt((*counted)[0][0]);
+  if (writes == 1) {
+    auto old = tx.query("DELETE FROM rate_counters WHERE key = $1 AND window_start < $2", {P(counter), P(window)});
+    if (!old) return old.status();
+  }
+
+  // In one statement: what the account holds apart from this node, what this node holds, and
+  // the account's own quotas.
+  const std::string root = key.substr(0, key.find('/') + 1);
+  const std::string len = bytesOf(tx, "value");
+  auto held = tx.query(
+      "SELECT h.n, h.b, h.s, (SELECT " + len + " FROM nodes WHERE path = $2), "
+      "(SELECT count(*) FROM nodes WHERE path = $2), q.nodes, q.bytes, q.writes_per_minute, q.sessions "
+      "FROM (SELECT count(*) AS n, coalesce(sum(" + len + "), 0) AS b, "
+      "coalesce(sum(CASE WHEN substr(path, 1, $3) = $4 THEN 1 ELSE 0 END), 0) AS s "
+      "FROM nodes WHERE owner = $1 AND path <> $2) AS h LEFT JOIN account_quotas q ON q.account_id = $1",
+      {P(account), P(key), P(static_cast<int64_t>(root.size())), P(root)});
+  if (!held) return held.status();
+  if (held->empty()) return internalError("the quota query returned nothing");
+  const Row& r = (*held)[0];
+  auto own = [&](size_t i, int64_t fallback) { return r[i] ? cellInt(r[i], fallback) : fallback; };
+  const QuotaLimits limits{own(5, mDefaults.nodes), own(6, mDefaults.bytes), own(7, mDefaults.writesPerMinute),
+                           own(8, mDefaults.sessions)};
+  if (writes > limits.writesPerMinute)
     return refuse(QuotaKind::Writes, account, limits.writesPerMinute, Code::TooManyRequests,
                   "too many writes for this account; try again in a minute");
-
-  // What the account holds now, apart from this node, and what this node holds.
-  const std::string root = key.substr(0, key.find('/') + 1);
-  auto held = tx.query("SELECT count(*), coalesce(sum(" + bytesOf(tx, "value") +
-                           "), 0), coalesce(sum(CASE WHEN substr(path, 1, $3) = $4 THEN 1 ELSE 0 END), 0) "
-                           "FROM nodes WHERE owner = $1 AND path <> $2",
-                       {P(account), P(key), P(static_cast<int64_t>(root.size())), P(root)});
-  if (!held) return held.status();
-  const int64_t otherNodes = held->empty() ? 0 : cellInt((*held)[0][0], 0);
-  const int64_t otherBytes = held->empty() ? 0 : cellInt((*held)[0][1], 0);
-  const int64_t otherSessions = held->empty() ? 0 : cellInt((*held)[0][2], 0);
-  if (fresh) {
+  const int64_t otherNodes = cellInt(r[0], 0), otherBytes = cellInt(r[1], 0), otherSessions = cellInt(r[2], 0);
+  const int64_t before = cellInt(r[3], 0);
+  if (fresh.value_or(cellInt(r[4], 0) == 0)) {
     if (isSession && otherSessions + 1 > limits.sessions)
       return refuse(QuotaKind::Sessions, account, limits.sessions, Code::Forbidden,
                     "this account has claimed its " + root + " node already");

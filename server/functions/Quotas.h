@@ -39,12 +39,13 @@ class Quotas {
  public:
   Quotas(QuotaLimits defaults, NowFn now) : mDefaults(defaults), mNow(std::move(now)) {}
 
-  // Inside the transaction that writes node `key` ("PlayData/<code>") of `account`, which held
-  // `before` bytes of text and will hold `after` (0 removes it); `fresh` when this write claims
-  // the node. Counts the write and checks every quota: TooManyRequests past the write rate,
-  // Forbidden past a storage quota. A write that does not grow what the account holds is never
-  // refused for storage.
-  Status charge(Tx& tx, const std::string& account, const std::string& key, bool fresh, int64_t before, int64_t after,
+  // Inside the transaction that writes node `key` ("PlayData/<code>") of `account`, before the
+  // write, which leaves `after` bytes of text there (0 removes it). `fresh` tells whether this
+  // write claims the node, when the caller has claimed it already; otherwise the node's row
+  // tells. Counts the write and checks every quota: TooManyRequests past the write rate,
+  // Forbidden past a storage quota. A write that does not grow the node is never refused for
+  // storage.
+  Status charge(Tx& tx, const std::string& account, const std::string& key, std::optional<bool> fresh, int64_t after,
                 bool isSession);
 
   // Refusals by quota since the start, for /metrics.

@@ -97,9 +97,8 @@ Status TreeService::edit(const std::string& account, const TreePath& path,
       if (text.size() > kMaxNodeBytes) return badRequest("the node would grow past 256 KiB");
       stored = P(std::move(text));
     }
-    const auto before = static_cast<int64_t>(row[1] ? row[1]->size() : 0);
     const auto after = static_cast<int64_t>(stored ? stored->size() : 0);
-    if (auto q = mQuotas.charge(tx, account, key, fresh, before, after, *kind == NodeKind::Session); !q) return q;
+    if (auto q = mQuotas.charge(tx, account, key, fresh, after, *kind == NodeKind::Session); !q) return q;
     auto upd = tx.query("UPDATE nodes SET value = $2 WHERE path = $1", {P(key), stored});
     if (!upd) return upd.status();
     return Status::ok();
@@ -124,14 +123,8 @@ Result<json> TreeService::replaceNode(const std::string& account, const TreePath
   }
   const std::string key = nodeKey(path);
   Status st = mStore.write([&](Tx& tx) -> Status {
-    auto old = tx.query("SELECT owner, " + std::string(tx.isPostgres() ? "octet_length(value)" : "length(CAST(value AS BLOB))") +
-                            " FROM nodes WHERE path = $1",
-                        {P(key)});
-    if (!old) return old.status();
-    if (!old->empty() && (!(*old)[0][0] || *(*old)[0][0] != account)) return forbidden("this node belongs to another player");
-    const int64_t before = old->empty() ? 0 : cellInt((*old)[0][1], 0);
     const auto after = static_cast<int64_t>(stored ? stored->size() : 0);
-    if (auto q = mQuotas.charge(tx, account, key, old->empty(), before, after, kind == NodeKind::Session); !q) return q;
+    if (auto q = mQuotas.charge(tx, account, key, std::nullopt, after, kind == NodeKind::Session); !q) return q;
     // The update happens only for the node's owner; a first write claims the node.
     auto rows = tx.query(
         "INSERT INTO nodes (path, owner, value) VALUES ($1, $2, $3) ON CONFLICT (path) DO UPDATE SET "
