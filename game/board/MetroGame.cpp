@@ -4,11 +4,15 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "game/audio/EffectPlayer.h"
+#include "game/board/BoardInput.h"
 #include "game/board/LevelManager.h"
 #include "game/board/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/shops/LCShop.h"
+#include "game/services/SceneInstance.h"
 #include "game/services/YieldInstructionCache.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
@@ -17,7 +21,7 @@
 namespace game {
 
 void MetroGame::awake() {
-  if (!instance) instance = this;
+  claimSceneInstance(instance, this);
   SetDragThreshold();
 }
 
@@ -65,25 +69,28 @@ void MetroGame::start() {
 
   buildRotationMap();
 
+  if (deleteBlockButton) deleteBlockButton->onClick.addListener([this] { OnClickDeleteBlock(); });
+  if (changeBlockButton) changeBlockButton->onClick.addListener([this] { OnClickChange(); });
+  if (deleteGroupButton) deleteGroupButton->onClick.addListener([this] { OnClickDeleteGroup(); });
   if (settingButton) settingButton->onClick.addListener([this] { OnClickSetting(); });
   if (shopButton) shopButton->onClick.addListener([this] { OnClickShop(); });
   if (danceSetButton) danceSetButton->onClick.addListener([this] { OnClickDanceSet(); });
   if (continueButton) continueButton->onClick.addListener([this] { ContinueWithItem(); });
+
+  UpdateItemCountText();
 
   gameState = GameStates::loaded;
   isPause = false;
   movement = Movement::none;
 
   startRoutine("UpdateAutoSave", UpdateAutoSave());
+  AdsManager::instance()->initialize();
 
   GlobalTimeServerManager::instance()->IsDone = [self = engine::Ref<MetroGame>(this)](bool ok) {
     if (self) self->OnTimeSyncDone(ok);
   };
 }
 
-void MetroGame::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
 
 void MetroGame::update() {
   mInputReadThisFrame = false;
@@ -119,7 +126,10 @@ void MetroGame::handleBackKey() {
     }
     return;
   }
-  // The shop's entry joins when the shop exists.
+  if (shop && shop->activeSelf()) {
+    if (LCShop* s = GetShopComponent()) s->CloseShop();
+    return;
+  }
   askToLeaveGame(true);
 }
 
@@ -149,13 +159,8 @@ void MetroGame::runTurnState() {
         movement = Movement::none;
         break;
       }
-      switch (movement) {
-        case Movement::left: success = moveLeft(); break;
-        case Movement::right: success = moveRight(); break;
-        case Movement::up: success = moveUp(0); break;
-        case Movement::down: success = moveDown(); break;
-        case Movement::none: return;
-      }
+      if (movement == Movement::none) return;
+      success = slideBoard(*this, movement);
       animateTiles();
       gameState = GameStates::checkAnimation;
       break;

@@ -26,6 +26,7 @@ class Cli {
   int coupon(Options& o);
   int leaderboard(Options& o);
   int quota(Options& o);
+  int operators(Options& o);
   int usage(const std::string& topic, int status);
 
   std::ostream& mOut;

@@ -14,12 +14,14 @@
 #include <boost/beast/ssl.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "server/console/Console.h"
 #include "server/core/ServerLog.h"
 #include "server/http/HttpApi.h"
 #include "server/store/Store.h"
@@ -45,13 +47,18 @@ struct Refusal {
 
 }  // namespace
 
-// What the connections share: settings, the functions, the registry used to stop them.
+// What the connections of one listening address share: settings, the functions that answer
+// them, the registry used to stop them.
 struct Server::Transport {
-  explicit Transport(const ServerConfig& c, HttpApi& a, int ioThreads)
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  Transport(const ServerConfig& c, Handler h, std::function<bool(const HttpRequest&)> quick, Metrics& m, int ioThreads,
+            int workerThreads)
       : config(c),
-        api(a),
+        handle(std::move(h)),
+        answersAtOnce(std::move(quick)),
+        metrics(m),
         loops(makeLoops(ioThreads)),
-        workers(static_cast<size_t>(std::max(1, c.workerThreads))),
+        workers(static_cast<size_t>(std::max(1, workerThreads))),
         acceptor(*loops.front().io) {}
 
   struct Loop {
@@ -75,7 +82,9 @@ struct Server::Transport {
   };
 
   const ServerConfig& config;
-  HttpApi& api;
+  Handler handle;
+  std::function<bool(const HttpRequest&)> answersAtOnce;
+  Metrics& metrics;
   // The registry comes before the I/O context: connections still queued there when it is
   // destroyed take themselves out of the registry.
   std::mutex mutex;
@@ -103,6 +112,9 @@ struct Server::Transport {
     return sessions.size();
   }
 
+  // Binds and listens on host:port (0 picks a port), with TLS when both files are given.
+  Status listen(const std::string& host, int port, const std::string& cert, const std::string& key);
+  void start();
   void accept();
   void refuseBusy(tcp::socket socket);
   void stop();
@@ -232,9 +244,9 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
     mVersion = msg.version();
     mParser.reset();
     mBusy = true;
-    if (mT.api.answersAtOnce(req)) return answer(mT.api.handle(req));
+    if (mT.answersAtOnce(req)) return answer(mT.handle(req));
     asio::post(mT.workers, [self = this->shared_from_this(), req = std::move(req)] {
-      HttpResponse res = self->mT.api.handle(req);
+      HttpResponse res = self->mT.handle(req);
       asio::post(self->executor(), [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
     });
   }
@@ -261,7 +273,7 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
   }
 
   void refuse(const Refusal& r) {
-    mT.api.metrics().record(Fn::Other, r.status, 0);
+    mT.metrics.record(Fn::Other, r.status, 0);
     mParser.reset();
     mResponse.emplace();
     auto& out = *mResponse;
@@ -368,7 +380,7 @@ void Server::Transport::accept() {
 
 // Over the connection cap: a short answer and the door closes, instead of an endless queue.
 void Server::Transport::refuseBusy(tcp::socket socket) {
-  api.metrics().record(Fn::Other, 503, 0);
+  metrics.record(Fn::Other, 503, 0);
   static const std::string kBusy = [] {
     const std::string body = errorBody("the server is busy; try again");
     return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\n"
@@ -434,43 +446,79 @@ Status Server::start() {
 
   const int ioThreads =
       mConfig.threads > 0 ? mConfig.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  auto t = std::make_unique<Transport>(mConfig, *mApi, ioThreads);
-
-  if (!mConfig.tlsCert.empty() || !mConfig.tlsKey.empty()) {
-    if (mConfig.tlsCert.empty() || mConfig.tlsKey.empty()) return badRequest("HTTPS needs both --tls-cert and --tls-key");
-    t->tls.emplace(asio::ssl::context::tls_server);
-    beast::error_code ec;
-    t->tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
-    t->tls->use_certificate_chain_file(mConfig.tlsCert, ec);
-    if (!ec) t->tls->use_private_key_file(mConfig.tlsKey, asio::ssl::context::pem, ec);
-    if (ec) return badRequest("the TLS certificate or key cannot be loaded: " + ec.message());
-  }
-
-  beast::error_code ec;
-  const auto address = asio::ip::make_address(mConfig.host == "localhost" ? "127.0.0.1" : mConfig.host, ec);
-  if (ec) return badRequest("cannot listen on " + mConfig.host + ": not an IP address");
-  const tcp::endpoint endpoint(address, static_cast<unsigned short>(mConfig.port));
-  const std::string where = mConfig.host + ":" + std::to_string(mConfig.port);
-  t->acceptor.open(endpoint.protocol(), ec);
-  // SO_REUSEADDR only, never SO_REUSEPORT: a second server on the same port must fail to start
-  // instead of silently taking half of the players.
-  if (!ec) t->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) t->acceptor.bind(endpoint, ec);
-  // A wide backlog: a burst of players arriving at once must not lose SYNs.
-  if (!ec) t->acceptor.listen(1024, ec);
-  if (ec) return unavailable("cannot listen on " + where + ": " + ec.message());
+  HttpApi* api = mApi.get();
+  auto t = std::make_unique<Transport>(
+      mConfig, [api](const HttpRequest& req) { return api->handle(req); },
+      [api](const HttpRequest& req) { return api->answersAtOnce(req); }, mApi->metrics(), ioThreads,
+      mConfig.workerThreads);
+  if (auto st = t->listen(mConfig.host, mConfig.port, mConfig.tlsCert, mConfig.tlsKey); !st) return st;
   mPort = t->acceptor.local_endpoint().port();
-
-  t->accept();
-  for (auto& loop : t->loops) t->threads.emplace_back([io = loop.io.get()] { io->run(); });
+  t->start();
   mTransport = std::move(t);
+  if (!mConfig.consoleHost.empty())
+    if (auto st = startConsole(); !st) return st;
   logInfo("serving on " + mConfig.host + ":" + std::to_string(mPort) + (mConfig.tlsCert.empty() ? "" : " (HTTPS)") +
           " with the " + mStore->kind() + " store, " + std::to_string(ioThreads) + " I/O threads");
   return Status::ok();
 }
 
+Status Server::startConsole() {
+  ConsoleConfig cc;
+  cc.tls = !mConfig.tlsCert.empty();
+  cc.now = mConfig.now;
+  cc.reservationTtlMs = mConfig.reservationTtlMs;
+  cc.metricsText = [this] { return mApi->metrics().prometheusText(); };
+  mConsole = std::make_unique<Console>(*mStore, cc);
+  Console* console = mConsole.get();
+  // A few operators: one I/O thread and a handful of workers are plenty.
+  auto t = std::make_unique<Transport>(
+      mConfig, [console](const HttpRequest& req) { return console->handle(req); },
+      [](const HttpRequest&) { return false; }, mApi->metrics(), 1, 8);
+  if (auto st = t->listen(mConfig.consoleHost, mConfig.consolePort, mConfig.tlsCert, mConfig.tlsKey); !st)
+    return Status::error(st.code(), st.message() + " (the console)");
+  mConsolePort = t->acceptor.local_endpoint().port();
+  t->start();
+  mConsoleTransport = std::move(t);
+  logInfo("operators' console on " + mConfig.consoleHost + ":" + std::to_string(mConsolePort));
+  return Status::ok();
+}
+
+Status Server::Transport::listen(const std::string& host, int port, const std::string& cert, const std::string& key) {
+  if (!cert.empty() || !key.empty()) {
+    if (cert.empty() || key.empty()) return badRequest("HTTPS needs both --tls-cert and --tls-key");
+    tls.emplace(asio::ssl::context::tls_server);
+    beast::error_code ec;
+    tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                     asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+    tls->use_certificate_chain_file(cert, ec);
+    if (!ec) tls->use_private_key_file(key, asio::ssl::context::pem, ec);
+    if (ec) return badRequest("the TLS certificate or key cannot be loaded: " + ec.message());
+  }
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
+  if (ec) return badRequest("cannot listen on " + host + ": not an IP address");
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  const std::string where = host + ":" + std::to_string(port);
+  acceptor.open(endpoint.protocol(), ec);
+  // SO_REUSEADDR only, never SO_REUSEPORT: a second server on the same port must fail to start
+  // instead of silently taking half of the players.
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  // A wide backlog: a burst of players arriving at once must not lose SYNs.
+  if (!ec) acceptor.listen(1024, ec);
+  if (ec) return unavailable("cannot listen on " + where + ": " + ec.message());
+  return Status::ok();
+}
+
+void Server::Transport::start() {
+  accept();
+  for (auto& loop : loops) threads.emplace_back([io = loop.io.get()] { io->run(); });
+}
+
 void Server::stop() {
+  if (mConsoleTransport) mConsoleTransport->stop();
+  mConsoleTransport.reset();
+  mConsole.reset();
   if (mTransport) mTransport->stop();
   mTransport.reset();
   mApi.reset();

@@ -16,6 +16,7 @@ namespace dtserver {
 
 class Store;
 class HttpApi;
+class Console;
 
 struct ServerConfig {
   std::string host = "127.0.0.1";
@@ -41,6 +42,9 @@ struct ServerConfig {
   // address (for the new-account limit) is the last one the balancer added to X-Forwarded-For.
   bool trustForwardedFor = false;
   NowFn now;                  // the server's clock; the system clock when empty
+  // The operators' web console on an address of its own (port 0 picks one); none when empty.
+  std::string consoleHost;
+  int consolePort = 0;
 };
 
 class Server {
@@ -56,15 +60,20 @@ class Server {
   void stop();
 
   int port() const { return mPort; }
+  int consolePort() const { return mConsolePort; }
   Store* store() { return mStore.get(); }
 
   struct Transport;  // the connections and their threads, known only to Server.cpp
 
  private:
+  Status startConsole();
   ServerConfig mConfig;
   std::unique_ptr<Store> mStore;
   std::unique_ptr<HttpApi> mApi;
   std::unique_ptr<Transport> mTransport;
+  std::unique_ptr<Console> mConsole;
+  std::unique_ptr<Transport> mConsoleTransport;
+  int mConsolePort = 0;
   int mPort = 0;
 };
 

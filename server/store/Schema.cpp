@@ -36,6 +36,11 @@ constexpr const char* kTables[] = {
     // The operator's quotas for one account; NULL follows the server's settings.
     "CREATE TABLE IF NOT EXISTS account_quotas (account_id TEXT PRIMARY KEY, nodes BIGINT, bytes BIGINT, "
     "writes_per_minute BIGINT, sessions BIGINT)",
+    // The web console's operators and their sessions; tokens and session ids only as SHA-256.
+    "CREATE TABLE IF NOT EXISTS operators (name TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, "
+    "created_ms BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS operator_sessions (id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL, "
+    "csrf TEXT NOT NULL, expires_ms BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS rate_counters (key TEXT NOT NULL, window_start BIGINT NOT NULL, "
     "count BIGINT NOT NULL, PRIMARY KEY (key, window_start))",
 };
