@@ -17,6 +17,7 @@
 #include "game/board/Game.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
+#include "game/scenes/OpenPanel.h"
 #include "game/scenes/StandaloneScene.h"
 
 namespace app {
@@ -127,6 +128,11 @@ int runGame(const Options& options) {
       if (window->closeRequested()) break;  // closing the window quits without the exit question
     } else {
       engine.runFrame();
+    }
+    if (i == 0 && options.open && game::MetroGame::instance) {
+      if (!game::findPanelOpener(*options.open)->open(*game::MetroGame::instance)) {
+        engine::logError("--open " + *options.open + ": the panel's buttons are not in this scene");
+      }
     }
     if (i == 0 && options.autoplayDepth && game::MetroGame::instance) {
       // The scene's start switches its solver off; the demonstration turns it on afterwards.

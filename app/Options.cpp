@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "game/scenes/OpenPanel.h"
+
 namespace app {
 
 const char* const kUsage = R"(Dance Tiles: a 3D sliding-tile puzzle whose tiles dance.
@@ -36,6 +38,8 @@ Options:
                       without texts plays in English
   --window WxH        open the window at this size in pixels (default 540x960)
   --screenshot FILE   write a PNG of the last frame to FILE (with --frames N: after N frames)
+  --open PANEL        open a panel at start by pressing the buttons a player would (for
+                      screenshots): danceset, danceset:stages, danceset:remixes
   --bench-frames N    play N frames at 1280x720 without vsync and print
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
                       "frame median X ms, p99 Y ms" (the whole frame until shown) and the
@@ -143,6 +147,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.benchFrames = n;
+    } else if (a == "--open") {
+      if (!value(v)) return std::nullopt;
+      if (!game::findPanelOpener(v)) {
+        std::string known;
+        for (const game::PanelOpener& p : game::panelOpeners()) known += (known.empty() ? "" : ", ") + std::string(p.name);
+        error = "unknown panel \"" + v + "\" (known: " + known + ")";
+        return std::nullopt;
+      }
+      o.open = v;
     } else if (a == "--scene") {
       if (!value(v)) return std::nullopt;
       if (v != "metropolis" && v != "standalone") {

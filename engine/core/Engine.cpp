@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/ui/PointerEvents.h"
+
 namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
@@ -38,6 +40,7 @@ void Engine::runFrame(double deltaSeconds) {
   if (pumpEvents) pumpEvents(mInput);  // queues this frame's events
   mInput.beginFrame();                 // and makes them this frame's snapshot
   drainMainThreadQueue();
+  dispatchPointerEvents(world, mInput);  // before update: the game reads this frame's release
   world.routines().resumeFixed();
   world.update();
   world.routines().resumeUpdate();

@@ -35,9 +35,10 @@ class Text : public Behaviour {
 
 class Image : public Behaviour {
  public:
-  std::string sprite;  // resource path of the picture; empty draws a plain rectangle
-  Color color = Color::white();
+  std::string sprite;  // resource path of the picture ("Textures/UI/Lock"); empty draws a plain rectangle
+  Color color = Color::white();  // tints the picture
   float fillAmount = 1.0f;
+  bool rounded = true;  // corners rounded like the interface's panels (off for square art)
 };
 
 class RawImage : public Behaviour {
@@ -86,6 +87,7 @@ class Slider : public Behaviour {
   float minValue = 0;
   float maxValue = 1;
   bool interactable = true;
+  bool highlighted = false;  // drawn in warm colours with a glow that pulses twice a second
   float value() const { return mValue; }
   void setValue(float v);
 

@@ -10,6 +10,7 @@
 #include "game/progression/GameSetting.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/services/YieldInstructionCache.h"
+#include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
 #include "game/ui/Popup.h"
 
@@ -21,6 +22,9 @@ void MetroGame::awake() {
 }
 
 void MetroGame::start() {
+  for (engine::Object* o : {getItemPopup.get(), getItemImage.get(), getItemFeaverImage.get()}) {
+    if (auto* b = o ? o->getComponent<engine::Button>() : nullptr) b->onClick.addListener([this] { HideGetItemPopup(); });
+  }
   if (startWithEffectMute && EffectPlayer::instance) EffectPlayer::instance->Mute(true);
   if (gameOverPanel) gameOverPanel->setActive(false);
 
@@ -35,6 +39,8 @@ void MetroGame::start() {
     // The record in play is the one we just changed: it carries its own checksum from now on.
     userData.makeChecksum();
   }
+
+  UpdateUnlockableItem();
 
   grid = userData.GetGrid();
   bgrid = userData.GetBGrid();
@@ -80,9 +86,10 @@ void MetroGame::onDestroy() {
 }
 
 void MetroGame::update() {
+  mInputReadThisFrame = false;
   handleBackKey();
-  if (isPause || isExit) return;
-  runTurnState();
+  if (!isPause && !isExit) runTurnState();
+  if (!mInputReadThisFrame) readPressOnly();
 }
 
 void MetroGame::handleBackKey() {
@@ -100,11 +107,19 @@ void MetroGame::handleBackKey() {
     return;
   }
   if (getItemPopup && getItemPopup->activeSelf()) {
-    getItemPopup->setActive(false);
+    HideGetItemPopup();
     return;
   }
   if (handlePopupBackKey()) return;
-  // The dance set panel's and the shop's entries join when those panels exist.
+  if (danceSet && danceSet->activeSelf()) {
+    if (auto* panel = danceSet->getComponent<LCDanceSet>()) {
+      panel->CloseDanceShop();
+    } else {
+      danceSet->setActive(false);
+    }
+    return;
+  }
+  // The shop's entry joins when the shop exists.
   askToLeaveGame(true);
 }
 
@@ -187,9 +202,12 @@ void MetroGame::showGameOver() {
   if (tryAgrainButton) tryAgrainButton->object().setActive(true);
   if (continueButton) continueButton->object().setActive(true);
   if (dancePoint) dancePoint->text = "0";
+  stopRoutine("MoveScoreToDancePoint");
+  startRoutine("MoveScoreToDancePoint", MoveScoreToDancePoint());
 
   auto tryAgainListener = [this] {
     playButtonTouch();
+    ScoreToDancePoint();
     tryAgain();
   };
   if (IsFinished(finishValue)) {
@@ -250,7 +268,7 @@ void MetroGame::OnClickShop() {
 
 void MetroGame::OnClickDanceSet() {
   playButtonTouch();
-  if (danceSet) danceSet->setActive(true);
+  OnClickDanceSet(0);
 }
 
 void MetroGame::playButtonTouch() {

@@ -7,6 +7,7 @@
 namespace game {
 
 void MetroGame::checkInput() {
+  mInputReadThisFrame = true;
   const engine::RuntimePlatform kind = engine::Engine::current().platform().kind;
   if (kind == engine::RuntimePlatform::Desktop) {
     checkKeyboardInput();
@@ -41,19 +42,33 @@ void MetroGame::checkSwipeTouch() {
   checkSwipe(t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position);
 }
 
+void MetroGame::readPressOnly() {
+  const engine::Input& in = engine::Engine::current().input();
+  if (engine::Engine::current().platform().kind == engine::RuntimePlatform::Desktop) {
+    if (in.getMouseButtonDown(0)) checkSwipe(true, false, in.mousePosition());
+  } else if (in.touchCount() > 0 && in.getTouch(0).phase == engine::TouchPhase::Began) {
+    checkSwipe(true, false, in.getTouch(0).position);
+  }
+}
+
 void MetroGame::checkSwipe(bool pressed, bool released, engine::Vec2 position) {
   const engine::Input& in = engine::Engine::current().input();
   const float width = static_cast<float>(in.screenWidth());
   const float height = static_cast<float>(in.screenHeight());
   if (pressed) {
     firstPressPos = position;
+    mPressSeen = true;
     // The top and bottom bands belong to the interface.
     if (position.y < 0.23f * height || position.y > 0.7f * height) {
       firstPressPos = {};
       return;
     }
   }
-  if (released && !(firstPressPos == engine::Vec2{}) && !touchSaver) {
+  // A release whose press this reader did not see (it came while no input was read) would
+  // measure from an older swipe's start: it is no swipe.
+  const bool pressSeen = mPressSeen;
+  if (released) mPressSeen = false;
+  if (released && pressSeen && !(firstPressPos == engine::Vec2{}) && !touchSaver) {
     secondPressPos = position;
     currentSwipe = secondPressPos - firstPressPos;
     const float length = currentSwipe.magnitude();

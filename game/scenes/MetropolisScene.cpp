@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
@@ -20,6 +21,7 @@
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
+#include "game/progression/RenderManager.h"
 #include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerLibrary.h"
 #include "game/scenes/DancerRig.h"
@@ -30,6 +32,8 @@
 #include "game/scenes/BoardCameraFit.h"
 #include "game/scenes/BoardHud.h"
 #include "game/scenes/BoardLayout.h"
+#include "game/scenes/DanceSetPanelLayout.h"
+#include "game/scenes/StageDecorations.h"
 
 namespace game {
 namespace {
@@ -118,11 +122,15 @@ engine::Template tileTemplate(int dance, const std::string& controller) {
             auto& box = root.addComponent<engine::BoxCollider>();
             box.center = {0, 5, 0};
             box.size = {16, 10, 16};
+            // Each cell dances its own variation of the set, drawn when its tile object is made,
+            // so the sixteen dancers do not move in step.
+            const int variation = engine::Random::shared().range(0, kDanceVariations);
             for (int n = 2; n <= 2048; n *= 2) {
               engine::Object& model = world.createObject("metro-" + std::to_string(n), &root);
               model.setTag("Dancer");
               auto& animator = model.addComponent<engine::Animator>();
               animator.controller = controller;
+              animator.setInteger("Dance", variation);
               engine::Object& body = world.createObject("body", &model);
               body.addComponent<engine::SkinnedMeshRenderer>().mesh = dancerMeshName(dance, n);
             }
@@ -153,7 +161,13 @@ GameSetting& buildContent(engine::World& world) {
   setting.levelUP = sounds.load(data.levelUP, [] { return synthesizeChime(); });
   setting.buttonTouch = sounds.load(data.buttonTouch, [] { return synthesizeClick(); });
 
-  applyConceptData(loadConceptData(), content.addComponent<ConceptDataManager>());
+  auto& catalogue = content.addComponent<ConceptDataManager>();
+  applyConceptData(loadConceptData(), catalogue);
+  // Each stage's decoration stands while the stage is owned; stages beyond the eight have none.
+  const std::vector<engine::Ref<engine::Object>> decorations = buildStage(world, setting);
+  for (size_t i = 0; i < catalogue.stageConcept.size() && i < decorations.size(); ++i) {
+    catalogue.stageConcept[i].gameObject = decorations[i];
+  }
 
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
   return setting;
@@ -173,13 +187,15 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   auto& camera = cameraObject.addComponent<engine::Camera>();
   camera.fieldOfView = 38;
   camera.background = {0.09f, 0.07f, 0.16f, 1};
+  // The model view's dancer is the model view camera's alone.
+  camera.cullingMask = ~(1u << RenderManager::kModelLayer);
   // In front of the board's far edge, looking back over it and down at 46 degrees, low enough to
   // see the dancers' faces: board x = 0 is on the screen's right and y = 0 at its top. The board's
   // centre (30, 0, 30) is in the middle of the view.
   cameraObject.transform().setPosition({30, 104, 131});
   cameraObject.transform().setRotation(engine::Quat::euler(46, 180, 0));
   // Narrow (portrait) windows widen the view so the whole board fits across.
-  cameraObject.addComponent<BoardCameraFit>();
+  auto& cameraFit = cameraObject.addComponent<BoardCameraFit>();
 
   // A warm key light from the front left, a cool fill from the right and a soft ambient.
   engine::Object& key = world.createObject("Key Light");
@@ -252,6 +268,8 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
                                {0.33f, 0.4f, 0.93f, 0.96f});
+  // Everything on the canvas so far is the board's interface, which the board stays clear of.
+  for (engine::Object* hud : canvas.transform().children()) cameraFit.keepClear.push_back(*hud);
   world.createObject("BoardHud").addComponent<BoardHud>();
   auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
   layout.itemButtons = {game.deleteBlockButton->object().getComponent<engine::RectTransform>(),
@@ -276,6 +294,10 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                                 {0.93f, 0.32f, 0.55f, 1});
   game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Continue",
                                {0.33f, 0.4f, 0.93f, 1});
+
+  RenderManager& modelView = buildModelView(world, setting);
+  buildDanceSetPanel(world, canvas, game, modelView);
+  buildGetItemPopup(world, canvas, game);
 
   // Popups stand over everything else on the canvas.
   Popup& popup = buildPopupLayer(world, canvas);

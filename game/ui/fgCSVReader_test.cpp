@@ -145,6 +145,27 @@ TEST_F(ResourceTest, Utf8FormReadsTheBytesAsTheyAre) {
   EXPECT_THAT(texts, ::testing::ElementsAre("한"));
 }
 
+TEST_F(ResourceTest, Utf8FormReadsTheFirstColumnWithOrWithoutAByteOrderMark) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"no mark", "Key,English\nk,hello\n"},
+      {"byte-order mark", "\xEF\xBB\xBFKey,English\nk,hello\n"},
+  };
+  for (const Case& c : cases) {
+    write("Data/Marked.txt", c.bytes);
+    std::vector<std::string> keys, columns;
+    fgCSVReader::LoadFromResourceFile("Data/Marked", [&](const CSVRow& row) {
+      keys.push_back(row["Key"]);
+      columns.push_back(row.entries().front().first);
+    });
+    EXPECT_THAT(keys, ::testing::ElementsAre("k")) << c.what;
+    EXPECT_THAT(columns, ::testing::ElementsAre("Key")) << c.what;
+  }
+}
+
 TEST_F(ResourceTest, MissingResourceLogsOneErrorNamingIt) {
   engine::LogCapture log;
   int calls = 0;

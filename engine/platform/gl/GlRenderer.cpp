@@ -267,7 +267,7 @@ void GlRenderer::drawCamera(World& world, Camera& camera, int width, int height,
   const float time = static_cast<float>(world.time().time());
   std::vector<Renderer*> figures;
   for (Renderer* r : world.findObjectsOfType<Renderer>()) {
-    if (!r->enabled()) continue;
+    if (!r->enabled() || !camera.draws(r->layer)) continue;
     if (dynamic_cast<SkinnedMeshRenderer*>(r)) {
       figures.push_back(r);
     } else {
@@ -324,7 +324,8 @@ void GlRenderer::drawRenderer(Renderer& r, float time) {
       if (const Animator* a = findAnimator(r.object())) {
         if (const AnimatorController* ctl = lib.controller(a->controller); ctl && !ctl->clips.empty()) {
           const int last = static_cast<int>(ctl->clips.size()) - 1;
-          clip = lib.clip(ctl->clips[static_cast<size_t>(std::clamp(a->getInteger("Dance"), 0, last))]);
+          const int index = ctl->clipParameter.empty() ? 0 : a->getInteger(ctl->clipParameter);
+          clip = lib.clip(ctl->clips[static_cast<size_t>(std::clamp(index, 0, last))]);
           clipTime = time * ctl->speed * a->speed;
         }
       }
