@@ -69,7 +69,10 @@ TEST_F(BoardLayoutTest, NoControlCoversTheBoardAtAnySizeFrom480Up) {
     std::vector<std::pair<std::string, engine::ScreenRect>> shown;
     engine::Object* canvas = engine().world().find("Canvas");
     ASSERT_NE(canvas, nullptr);
-    for (engine::Object* child : canvas->transform().children()) controls(*child, layout.screen(), layout, shown);
+    for (engine::Object* child : canvas->transform().children()) {
+      // The selection grid's buttons lie on the cells by design.
+      if (child->name() != "GridSelection") controls(*child, layout.screen(), layout, shown);
+    }
     ASSERT_GT(shown.size(), 10u);
     for (const auto& [name, r] : shown) {
       const bool apart = r.x >= boardRect.x + boardRect.w || r.x + r.w <= boardRect.x || r.y >= boardRect.y + boardRect.h ||

@@ -8,7 +8,9 @@
 #include "game/board/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/shops/LCShop.h"
 #include "game/services/YieldInstructionCache.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
@@ -65,16 +67,22 @@ void MetroGame::start() {
 
   buildRotationMap();
 
+  if (deleteBlockButton) deleteBlockButton->onClick.addListener([this] { OnClickDeleteBlock(); });
+  if (changeBlockButton) changeBlockButton->onClick.addListener([this] { OnClickChange(); });
+  if (deleteGroupButton) deleteGroupButton->onClick.addListener([this] { OnClickDeleteGroup(); });
   if (settingButton) settingButton->onClick.addListener([this] { OnClickSetting(); });
   if (shopButton) shopButton->onClick.addListener([this] { OnClickShop(); });
   if (danceSetButton) danceSetButton->onClick.addListener([this] { OnClickDanceSet(); });
   if (continueButton) continueButton->onClick.addListener([this] { ContinueWithItem(); });
+
+  UpdateItemCountText();
 
   gameState = GameStates::loaded;
   isPause = false;
   movement = Movement::none;
 
   startRoutine("UpdateAutoSave", UpdateAutoSave());
+  AdsManager::instance()->initialize();
 
   GlobalTimeServerManager::instance()->IsDone = [self = engine::Ref<MetroGame>(this)](bool ok) {
     if (self) self->OnTimeSyncDone(ok);
@@ -119,7 +127,10 @@ void MetroGame::handleBackKey() {
     }
     return;
   }
-  // The shop's entry joins when the shop exists.
+  if (shop && shop->activeSelf()) {
+    if (LCShop* s = GetShopComponent()) s->CloseShop();
+    return;
+  }
   askToLeaveGame(true);
 }
 

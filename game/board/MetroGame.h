@@ -17,6 +17,7 @@
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
 #include "game/board/Board.h"
+#include "game/board/BoardItems.h"
 #include "game/board/ItemType.h"
 #include "game/board/ManagerBase.h"
 #include "game/board/Movement.h"
@@ -25,6 +26,7 @@
 
 namespace game {
 
+class GridSelection;
 class LCShop;
 
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
@@ -46,7 +48,7 @@ class MetroGame : public ManagerBase, public Board {
   engine::Ref<engine::Object> shop, danceSet;
   engine::Ref<engine::Object> getItemPopup, getItemImage, getItemFeaverImage;
   engine::Ref<engine::Text> dancePointText, celebPointText, dayText;
-  engine::Ref<engine::Text> deleteBlockCountText, changeBlockCountText, deleteGroupCountText;
+  engine::Ref<engine::Text> deleteBlockItemCountText, changeBlockItemCountText, deleteGroupItemCountText;
   engine::Ref<engine::EventSystem> eventSystem;
   engine::Template cell;
   std::vector<engine::Template> dances;
@@ -85,6 +87,13 @@ class MetroGame : public ManagerBase, public Board {
   float verticalSpacing = 2.2f;
   std::vector<engine::Ref<engine::Object>> cells;
   std::array<std::array<engine::Ref<engine::Object>, 4>, 4> tileGrid{};
+
+  // Board items and the selection view.
+  bool isSelectionMode = false;
+  ItemMode itemMode = ItemMode::BlockDelete;
+  engine::Ref<engine::Object> deleteBlockImage, deleteGroupImage, changeBlockImage;
+  engine::Ref<GridSelection> gridSelection;
+  CameraAngle normalAngle, selectionAngle;
 
   // Solver.
   bool solver = false;
@@ -144,6 +153,19 @@ class MetroGame : public ManagerBase, public Board {
   void OnTimeSyncDone(bool success);
   engine::Routine DelayWithSeconds(float seconds, Callback action);
 
+  // Board items.
+  void OnClickDeleteBlock();
+  void OnClickChange();
+  void OnClickDeleteGroup();
+  void DeleteBlock();
+  void ChangeBlock();
+  void ReturnToNormalView();
+  // The item counters as plain numbers, and the dance points.
+  void UpdateItemCountText();
+  void UpdateItemSlotHighlight();
+  // Glides the camera to `angle` in 0.5 s; slides stay locked while the selection view is open.
+  engine::Routine MoveCameraAngle(CameraAngle angle);
+
   // Input.
   void checkInput();
   void checkKeyboardInput();
@@ -152,7 +174,7 @@ class MetroGame : public ManagerBase, public Board {
   void checkXBoxButtons();
   void checkXBoxDPad();
   void checkXBoxStartButton();
-  // Our addition on the desktop: the left stick as the four directions, once per push.
+  // On the desktop the gamepad's left stick moves the board too: four directions, once per push.
   void checkXBoxLeftStick();
   bool lockSlideInput() const { return _lockSlideInput; }
   void lockSlideInput(bool value);
@@ -212,7 +234,11 @@ class MetroGame : public ManagerBase, public Board {
 
   void runSolver();
 
+  void enterSelectionView(ItemMode mode, engine::Button* pressed);
+
   bool _lockSlideInput = false;
+  // The camera's rotation when the stage was turned away, for the selection view's return.
+  engine::Quat mRotationBeforeHide;
   bool mPressSeen = false;       // firstPressPos holds a press this reader saw
   bool mInputReadThisFrame = false;
   std::future<int> mPendingDecision;

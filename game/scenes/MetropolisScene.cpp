@@ -14,6 +14,7 @@
 #include "game/audio/SoundBank.h"
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
+#include "game/board/GridSelection.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MetroGame.h"
 #include "game/board/ScoreManager.h"
@@ -30,7 +31,11 @@
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
 #include "game/scenes/BoardCameraFit.h"
-#include "game/scenes/BoardHud.h"
+#include "game/scenes/CostumOutfits.h"
+#include "game/scenes/SelectionGridPlacement.h"
+#include "game/shops/LCShop.h"
+#include "game/shops/ShopData.h"
+#include "game/shops/ShopLayout.h"
 #include "game/scenes/BoardLayout.h"
 #include "game/scenes/DanceSetPanelLayout.h"
 #include "game/scenes/StageDecorations.h"
@@ -103,10 +108,17 @@ engine::Text& counterChip(engine::World& world, engine::Object& parent, const st
   return label(world, chip, name, kTop, {0, -42}, {width, 56}, 42, "0", engine::TextAlign::Center, true);
 }
 
-// An item button with its kind's name and a round badge holding the item count.
+// An item button with its kind's name, a round badge holding the item count and the glowing frame
+// shown while the selection view serves this item.
 engine::Button& itemButton(engine::World& world, engine::Object& canvas, const std::string& name, float x,
-                           const std::string& caption, engine::Ref<engine::Text>& countText) {
-  engine::Button& b = button(world, canvas, name, kBottom, {x, 300}, {170, 150}, caption, {0.22f, 0.17f, 0.42f, 0.95f}, 36);
+                           const std::string& caption, engine::Ref<engine::Text>& countText,
+                           engine::Ref<engine::Object>& highlight) {
+  engine::Object& slot = control(world, canvas, name + "Slot", kBottom, {x, 300}, {186, 166});
+  engine::Object& frame = control(world, slot, name + "Highlight", kCentre, {0, 0}, {186, 166});
+  frame.addComponent<engine::Image>().color = {1.0f, 0.82f, 0.35f, 0.9f};
+  frame.setActive(false);
+  highlight = frame;
+  engine::Button& b = button(world, slot, name, kCentre, {0, 0}, {170, 150}, caption, {0.22f, 0.17f, 0.42f, 0.95f}, 36);
   engine::Object& badge = control(world, b.object(), "Badge", kTopRight, {18, 18}, {64, 64});
   badge.addComponent<engine::Image>().color = {1.0f, 0.36f, 0.55f, 1};
   countText = label(world, badge, "Count", kCentre, {0, 0}, {64, 64}, 32, "0", engine::TextAlign::Center, true);
@@ -215,6 +227,27 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   engine::Object& canvas = world.createObject("Canvas");
   auto& events = world.createObject("EventSystem").addComponent<engine::EventSystem>();
 
+  // The selection grid lies under every other control: one button over each cell as the camera
+  // sees it, transparent until picked.
+  engine::Object& gridObject = fill(world, canvas, "GridSelection");
+  auto& gridSelection = gridObject.addComponent<GridSelection>();
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      engine::Object& cellButton = control(world, gridObject, "Cell" + std::to_string(x) + "_" + std::to_string(y),
+                                           kBottomLeft, {0, 0}, {0, 0});
+      auto& item = cellButton.addComponent<GridSelectionItem>();
+      item.x = x;
+      item.y = y;
+      item.nonColor = {1, 1, 1, 0};
+      item.selColor = {1.0f, 0.36f, 0.62f, 0.5f};
+      item.image = cellButton.addComponent<engine::Image>();
+      item.image->color = item.nonColor;
+      item.button = cellButton.addComponent<engine::Button>();
+      gridSelection.buttons.push_back(item.button);
+    }
+  }
+  gridObject.addComponent<SelectionGridPlacement>().grid = gridSelection;
+
   // The top bar: dance points, celebrity points, the business day and the settings button.
   engine::Object& topBar = control(world, canvas, "TopBar", kTop, {0, 0}, {0, 160});
   {
@@ -246,6 +279,11 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.startWithSoundMute = options.startWithSoundMute;
   game.startWithEffectMute = options.startWithEffectMute;
   game.mainCamera = camera;
+  game.gridSelection = gridSelection;
+  game.normalAngle = {{30, 104, 131}, {46, 180, 0}};
+  // Looking nearly straight down on the board's centre (30, 0, 30), so every dancer stands on its
+  // own cell and a click finds it.
+  game.selectionAngle = {{30, 124, 75}, {70, 180, 0}};
   game.eventSystem = events;
   game.cell = {"Cell", [](engine::Object& root) {
                  root.addComponent<engine::MeshRenderer>().mesh = kCellMesh;
@@ -262,19 +300,24 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.settingButton = button(world, topBar, "SettingButton", kTopRight, {-30, -28}, {150, 104}, "Menu",
                               {0.27f, 0.22f, 0.5f, 0.95f}, 34);
 
-  game.deleteBlockButton = itemButton(world, canvas, "DeleteBlockButton", -200, "Ban", game.deleteBlockCountText);
-  game.deleteGroupButton = itemButton(world, canvas, "DeleteGroupButton", 0, "Trim", game.deleteGroupCountText);
-  game.changeBlockButton = itemButton(world, canvas, "ChangeBlockButton", 200, "Change", game.changeBlockCountText);
+  game.deleteBlockButton =
+      itemButton(world, canvas, "DeleteBlockButton", -200, "Ban", game.deleteBlockItemCountText, game.deleteBlockImage);
+  game.deleteGroupButton =
+      itemButton(world, canvas, "DeleteGroupButton", 0, "Trim", game.deleteGroupItemCountText, game.deleteGroupImage);
+  game.changeBlockButton =
+      itemButton(world, canvas, "ChangeBlockButton", 200, "Change", game.changeBlockItemCountText, game.changeBlockImage);
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
                                {0.33f, 0.4f, 0.93f, 0.96f});
-  // Everything on the canvas so far is the board's interface, which the board stays clear of.
-  for (engine::Object* hud : canvas.transform().children()) cameraFit.keepClear.push_back(*hud);
-  world.createObject("BoardHud").addComponent<BoardHud>();
+  // Everything on the canvas so far is the board's interface, which the board stays clear of;
+  // the selection grid lies on the board itself.
+  for (engine::Object* hud : canvas.transform().children()) {
+    if (hud != &gridObject) cameraFit.keepClear.push_back(*hud);
+  }
   auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
-  layout.itemButtons = {game.deleteBlockButton->object().getComponent<engine::RectTransform>(),
-                        game.deleteGroupButton->object().getComponent<engine::RectTransform>(),
-                        game.changeBlockButton->object().getComponent<engine::RectTransform>()};
+  layout.itemButtons = {game.deleteBlockImage->transform().parent()->getComponent<engine::RectTransform>(),
+                        game.deleteGroupImage->transform().parent()->getComponent<engine::RectTransform>(),
+                        game.changeBlockImage->transform().parent()->getComponent<engine::RectTransform>()};
 
   // The game-over panel dims the whole screen around a card with the result.
   engine::Object& panel = fill(world, canvas, "GameOverPanel");
@@ -297,6 +340,14 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   RenderManager& modelView = buildModelView(world, setting);
   buildDanceSetPanel(world, canvas, game, modelView);
+  // The shop stands over the board and under the popups its purchases open.
+  LCShop& shop = buildShopPanel(world, canvas, loadShopData());
+  shop.renderManager = modelView;
+  registerCostumModels(engine::ModelLibrary::shared());
+  shop.onActiveCostum = [view = engine::Ref<RenderManager>(modelView)](int costum) {
+    if (view && view->_maleRenderer) view->_maleRenderer->mesh = costumMeshName(costum);
+  };
+  game.shop = shop.object();
   buildGetItemPopup(world, canvas, game);
 
   // Popups stand over everything else on the canvas.

@@ -3,6 +3,7 @@
 #include "engine/ui/Controls.h"
 #include "game/board/MetroGame.h"
 #include "game/shops/LCDanceSet.h"
+#include "game/shops/LCShop.h"
 
 namespace game {
 namespace {
@@ -26,6 +27,26 @@ bool danceSetRemixes(MetroGame& board) {
   return panel && press(panel->_tabRemix.get());
 }
 
+LCShop* openShop(MetroGame& board) {
+  if (!press(board.shopButton.get())) return nullptr;
+  return board.GetShopComponent();
+}
+
+bool shop(MetroGame& board) { return openShop(board) != nullptr; }
+
+bool shopItems(MetroGame& board) {
+  LCShop* s = openShop(board);
+  return s && press(s->_tabItemShop.get());
+}
+
+bool shopCostums(MetroGame& board) {
+  LCShop* s = openShop(board);
+  return s && press(s->_tabCostumShop.get());
+}
+
+bool itemsBan(MetroGame& board) { return press(board.deleteBlockButton.get()) && board.isSelectionMode; }
+bool itemsChange(MetroGame& board) { return press(board.changeBlockButton.get()) && board.isSelectionMode; }
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -33,6 +54,11 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"danceset", "the dance set panel on its dance page", danceSet},
       {"danceset:stages", "the dance set panel on its stage page", danceSetStages},
       {"danceset:remixes", "the dance set panel on its remix page", danceSetRemixes},
+      {"shop", "the celebrity shop on its first page (the video offer)", shop},
+      {"shop:items", "the celebrity shop on its item page", shopItems},
+      {"shop:costumes", "the celebrity shop on its costume page", shopCostums},
+      {"items:ban", "the selection view of the delete-block item", itemsBan},
+      {"items:change", "the selection view of the swap item", itemsChange},
   };
   return table;
 }
