@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "game/audio/BGMPlayer.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/board/LevelManager.h"
 #include "game/board/NumberFormat.h"
@@ -21,6 +22,7 @@ void MetroGame::awake() {
 }
 
 void MetroGame::start() {
+  if (startWithSoundMute && BGMPlayer::instance) BGMPlayer::instance->Mute(true);
   if (startWithEffectMute && EffectPlayer::instance) EffectPlayer::instance->Mute(true);
   if (gameOverPanel) gameOverPanel->setActive(false);
 
@@ -35,6 +37,7 @@ void MetroGame::start() {
     // The record in play is the one we just changed: it carries its own checksum from now on.
     userData.makeChecksum();
   }
+  if (BGMPlayer::instance) BGMPlayer::instance->PlayMyRemix();
 
   grid = userData.GetGrid();
   bgrid = userData.GetBGrid();

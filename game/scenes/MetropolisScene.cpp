@@ -7,6 +7,7 @@
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
 #include "engine/ui/Controls.h"
+#include "game/audio/BGMPlayer.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/audio/EffectSynth.h"
 #include "game/audio/RemixSynth.h"
@@ -156,6 +157,7 @@ GameSetting& buildContent(engine::World& world) {
   applyConceptData(loadConceptData(), content.addComponent<ConceptDataManager>());
 
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
+  world.createObject("BGMPlayer").addComponent<BGMPlayer>();
   return setting;
 }
 
@@ -283,6 +285,12 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
     effects->soundMuteToggle = popup._sSoundMuteToggle;
     popup._sSoundMuteToggle->onValueChanged.addListener([](bool) {
       if (EffectPlayer::instance) EffectPlayer::instance->toggleSound();
+    });
+  }
+  if (BGMPlayer* music = world.findObjectOfType<BGMPlayer>()) {
+    music->soundMuteToggle = popup._sSoundMuteToggle;
+    popup._sSoundMuteToggle->onValueChanged.addListener([](bool) {
+      if (BGMPlayer::instance) BGMPlayer::instance->toggleSound();
     });
   }
 }
