@@ -24,6 +24,8 @@
 
 namespace game {
 
+class GridSelection;
+
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
 
 class MetroGame : public ManagerBase, public Board {
@@ -51,6 +53,7 @@ class MetroGame : public ManagerBase, public Board {
   bool startWithInit = false;
   bool startWithSoundMute = false;
   bool startWithEffectMute = false;
+  engine::Ref<GridSelection> gridSelection;
 
   // Run-time state.
   UserData userData;
@@ -66,6 +69,7 @@ class MetroGame : public ManagerBase, public Board {
   bool initAngle = false;
   engine::Quat _originalCameraAngle;
   bool animationFinished = true;
+  bool isSelectionMode = false;
 
   // Input.
   engine::Vec2 firstPressPos, secondPressPos, currentSwipe;

@@ -12,6 +12,7 @@
 #include "game/audio/EffectSynth.h"
 #include "game/audio/RemixSynth.h"
 #include "game/audio/SoundBank.h"
+#include "game/board/GridSelection.h"
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
 #include "game/board/LevelManager.h"
@@ -241,6 +242,11 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                         root.addComponent<engine::TextMesh>().fontSize = 64;
                         root.addComponent<risingText>();
                       }};
+
+  // The cell lights pulse with the music from the start.
+  GridSelection& grid = buildGridSelection(world, 4, game.tileSize);
+  grid.spectrumModeAtStart = true;
+  game.gridSelection = grid;
 
   game.dancePointText = counterChip(world, topBar, "DancePoint", 30, 290, "DANCE POINTS");
   game.celebPointText = counterChip(world, topBar, "CelebPoint", 340, 290, "CELEB POINTS");

@@ -1,0 +1,74 @@
+// The board scene's music: the mounted remix plays from the start, the cell lights pulse with
+// it, and the settings panel's sound switch silences and restores it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/audio/BGMPlayer.h"
+#include "game/audio/EffectPlayer.h"
+#include "game/board/GridSelection.h"
+#include "game/progression/GameSetting.h"
+#include "game/ui/Popup.h"
+#include "tests/support/BoardSceneFixture.h"
+
+namespace {
+
+using game::BGMPlayer;
+
+class BoardMusicTest : public test::BoardSceneFixture {
+ protected:
+  BGMPlayer& music() { return *BGMPlayer::instance; }
+  game::GridSelection& grid() { return *board().gridSelection; }
+};
+
+TEST_F(BoardMusicTest, TheMountedRemixPlaysAndTheCellLightsFollowItsSecondBand) {
+  startScene();
+  frames(1);
+  ASSERT_TRUE(BGMPlayer::instance);
+  EXPECT_TRUE(music().IsPlaying());
+  EXPECT_EQ(music().Clip(), game::GameSetting::instance->remixes[board().userData.currentRemix]);
+  EXPECT_TRUE(music().onSpectrum) << "the grid's music mode is on from the start";
+
+  const auto items = grid().items();
+  ASSERT_EQ(items.size(), 16u);
+  float lowest = 1, highest = 0;
+  for (int f = 0; f < 240; ++f) {
+    frames(1);
+    const float band1 = music().visualScale[1];
+    for (const game::GridSelectionItem* item : items) {
+      ASSERT_FLOAT_EQ(item->image->color.a, band1) << "frame " << f;
+    }
+    const float lit = std::min(1.0f, band1);
+    lowest = std::min(lowest, lit);
+    highest = std::max(highest, lit);
+  }
+  EXPECT_GT(highest - lowest, 0.3f) << "the lights pulse with the music";
+
+  // Once the music stops the bands fall to 0 and the pads go back to their own colour.
+  music().Stop();
+  frames(200);
+  for (float level : music().visualScale) EXPECT_EQ(level, 0.0f);
+  for (const game::GridSelectionItem* item : items) {
+    EXPECT_FLOAT_EQ(item->light->material.color.r, item->lightBase.r);
+  }
+}
+
+TEST_F(BoardMusicTest, TheSoundSwitchMutesAndRestoresMusicAndEffects) {
+  game::MetropolisOptions options;
+  options.startWithSoundMute = true;
+  startScene(options);
+  frames(1);
+  EXPECT_TRUE(music().Mute()) << "muted from the start";
+  EXPECT_FALSE(game::EffectPlayer::instance->Mute());
+
+  engine::Toggle& toggle = *game::Popup::instance->_sSoundMuteToggle;
+  toggle.setIsOn(false);
+  EXPECT_TRUE(music().Mute());
+  EXPECT_TRUE(game::EffectPlayer::instance->Mute());
+  toggle.setIsOn(true);
+  EXPECT_FALSE(music().Mute());
+  EXPECT_FALSE(game::EffectPlayer::instance->Mute());
+  EXPECT_TRUE(music().IsPlaying()) << "muting never stops the music";
+}
+
+}  // namespace
