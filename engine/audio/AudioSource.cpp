@@ -3,35 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Mixer.h"
 #include "engine/audio/SpectrumAnalyzer.h"
+#include "engine/audio/Voice.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
 
-AudioSource::AudioSource() = default;
+AudioSource::AudioSource() : mVoice(std::make_unique<Voice>()) {}
 AudioSource::~AudioSource() = default;
 
 void AudioSource::play() {
-  mTime = 0;
+  mVoice->restart();
+  mVoice->clip = clip;
   mPlaying = clip != nullptr;
 }
 
 void AudioSource::stop() {
   mPlaying = false;
-  mTime = 0;
+  mVoice->restart();
 }
 
-void AudioSource::advance(double seconds) {
-  if (!mPlaying || !clip) return;
-  const double length = clip->length();
-  mTime += seconds * std::abs(pitch);
-  if (mTime < length) return;
-  if (loop && length > 0) {
-    mTime = std::fmod(mTime, length);
-  } else {
-    mPlaying = false;
-    mTime = 0;
-  }
+double AudioSource::time() const {
+  const AudioClipPtr& c = mVoice->clip;
+  if (!c || c->sampleRate <= 0) return 0;
+  const double frames = static_cast<double>(c->frameCount());
+  const double at = frames > 0 ? std::fmod(mVoice->position, frames) : 0;
+  return at / c->sampleRate;
 }
 
 void AudioSource::getSpectrumData(std::span<float> out) {
@@ -40,34 +38,26 @@ void AudioSource::getSpectrumData(std::span<float> out) {
   if (!mAnalyzer || mAnalyzer->bins() != bins) {
     mAnalyzer = std::make_unique<SpectrumAnalyzer>(bins);
     mRecent.assign(static_cast<size_t>(mAnalyzer->windowSize()), 0.0f);
+    if (mMixer) mMixer->keepHistory(*this, mAnalyzer->windowSize());
   }
-  if (!mPlaying || !clip) {
+  if (!mPlaying || !mMixer) {
     std::fill(out.begin(), out.end(), 0.0f);
     return;
   }
-  recentSamples(mRecent);
+  mMixer->recentSamples(*this, mRecent);
   mAnalyzer->analyze(mRecent, out);
 }
 
-void AudioSource::recentSamples(std::span<float> out) const {
-  const AudioClip& c = *clip;
-  const long long ch = std::max(1, c.channels);
-  const long long frames = static_cast<long long>(c.samples.size()) / ch;
-  const long long n = static_cast<long long>(out.size());
-  const long long end = static_cast<long long>(mTime * c.sampleRate);
-  for (long long i = 0; i < n; ++i) {
-    long long f = end - n + i;
-    if (loop && frames > 0) f = ((f % frames) + frames) % frames;
-    out[i] = f >= 0 && f < frames ? c.samples[f * ch] : 0.0f;
+void AudioSource::awake() {
+  if (Engine* e = Engine::currentOrNull()) {
+    mMixer = &e->mixer();
+    mMixer->add(this);
   }
 }
 
-void AudioSource::awake() {
-  if (Engine* e = Engine::currentOrNull()) e->mixer().add(this);
-}
-
 void AudioSource::onDestroy() {
-  if (Engine* e = Engine::currentOrNull()) e->mixer().remove(this);
+  if (mMixer) mMixer->remove(this);
+  mMixer = nullptr;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// Plays one clip at a time. Playback advances with the mixer: in game time on the headless
-// backend (so clips end in tests), in device time when a sound device is open.
+// Plays one clip at a time. The mixer moves the playhead as it mixes: in game time when no sound
+// device plays (so clips end in tests and headless runs), a little ahead of what is heard when a
+// device is open.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,9 @@
 
 namespace engine {
 
+class Mixer;
 class SpectrumAnalyzer;
+struct Voice;
 
 class AudioSource : public Behaviour {
  public:
@@ -24,32 +27,30 @@ class AudioSource : public Behaviour {
   float volume = 1;
   bool mute = false;
 
+  // Plays `clip` from its beginning.
   void play();
   void stop();
   bool isPlaying() const { return mPlaying; }
   // Seconds into the clip.
-  double time() const { return mTime; }
-
-  // Moves the playhead by `seconds` of real time; a clip that is not looping stops at its end.
-  void advance(double seconds);
+  double time() const;
 
   // The magnitude spectrum of the last 2 x out.size() samples of channel 0 that the source
-  // played (before its volume and mute), under a Blackman-Harris window, lowest frequency first;
-  // a full-scale sine reads about 1 in its bin. All zeros while it is not playing. The analysis
-  // is set up on the first call of a size; later calls of that size allocate nothing.
+  // played (its own signal, before volume and mute), under a Blackman-Harris window, lowest
+  // frequency first; a full-scale sine reads about 1 in its bin. The analysis is set up on the
+  // first call of a size; later calls of that size allocate nothing.
   void getSpectrumData(std::span<float> out);
 
   void awake() override;
   void onDestroy() override;
 
  private:
-  // The 2 x bins samples of channel 0 that end at the playhead, oldest first.
-  void recentSamples(std::span<float> out) const;
+  friend class Mixer;
 
+  bool mPlaying = false;
+  std::unique_ptr<Voice> mVoice;
+  Mixer* mMixer = nullptr;
   std::unique_ptr<SpectrumAnalyzer> mAnalyzer;
   std::vector<float> mRecent;
-  bool mPlaying = false;
-  double mTime = 0;
 };
 
 }  // namespace engine

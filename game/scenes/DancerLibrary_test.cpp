@@ -55,7 +55,7 @@ TEST(DancerLibraryTest, EveryModelAndControllerTheBoardSceneNamesResolves) {
   for (auto* a : engine.world().findObjectsOfType<engine::Animator>()) {
     if (a->object().compareTag("Dancer")) controllers.insert(a->controller);
   }
-  EXPECT_EQ(meshes.size(), static_cast<size_t>(1 + kDanceSetCount * kFigureCount)) << "the cell and 66 dancers";
+  EXPECT_EQ(meshes.size(), static_cast<size_t>(2 + kDanceSetCount * kFigureCount)) << "the cell, its light and 66 dancers";
   for (const std::string& name : meshes) {
     const engine::MeshData* mesh = lib.mesh(name);
     ASSERT_NE(mesh, nullptr) << name;
