@@ -133,7 +133,7 @@ GameSettingData defaultGameSetting() {
   for (int p = 1; p <= static_cast<int>(kMinScales); ++p) d.scales.push_back(0.8f + 0.02f * static_cast<float>(p));
   for (size_t i = 0; i < kMinDanceSets; ++i) d.danceSets.push_back("dance" + std::to_string(i));
   for (size_t i = 0; i < kMinRemixes; ++i) {
-    d.remixes.push_back("Music/remix" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav");
+    d.remixes.push_back("Music/remix" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogg");
   }
   d.moveTile = "Sounds/moveTile.wav";
   d.levelUP = "Sounds/levelUP.wav";

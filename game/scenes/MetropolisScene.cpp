@@ -10,7 +10,6 @@
 #include "game/audio/BGMPlayer.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/audio/EffectSynth.h"
-#include "game/audio/RemixSynth.h"
 #include "game/audio/SoundBank.h"
 #include "game/board/GridSelection.h"
 #include "game/board/LandTile.h"
@@ -149,7 +148,9 @@ GameSetting& buildContent(engine::World& world) {
   }
   SoundBank& sounds = SoundBank::shared();
   for (size_t i = 0; i < data.remixes.size(); ++i) {
-    setting.remixes.push_back(sounds.load(data.remixes[i], [i] { return synthesizeRemix(static_cast<int>(i)); }));
+    // A remix that cannot be read plays as silence; the game goes on.
+    const std::string name = data.remixes[i];
+    setting.remixes.push_back(sounds.load(name, [name] { return silentClip(name); }));
   }
   setting.moveTile = sounds.load(data.moveTile, [] { return synthesizeWhoosh(); });
   setting.levelUP = sounds.load(data.levelUP, [] { return synthesizeChime(); });
