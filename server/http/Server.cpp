@@ -59,7 +59,36 @@ Status Server::start() {
   });
 
   mApi = std::make_unique<HttpApi>(*mStore, mConfig);
-  mApi->install(*mHttp);
+  auto serve = [this](const httplib::Request& q, httplib::Response& r) {
+    HttpRequest req;
+    req.method = q.method;
+    req.target = q.target;
+    req.parseTarget();
+    for (const auto& [name, value] : q.headers) req.headers.emplace_back(name, value);
+    req.body = q.body;
+    req.clientAddress = q.remote_addr;
+    HttpResponse res = mApi->handle(req);
+    r.status = res.status;
+    for (const auto& [name, value] : res.headers) r.set_header(name, value);
+    r.set_content(std::move(res.body), res.contentType.c_str());
+  };
+  // [\s\S] and not '.': a decoded path may hold a line break.
+  const char* kAny = R"([\s\S]*)";
+  mHttp->Get(kAny, serve);
+  mHttp->Post(kAny, serve);
+  mHttp->Put(kAny, serve);
+  mHttp->Patch(kAny, serve);
+  mHttp->Delete(kAny, serve);
+  // Answers httplib gives on its own (body too large 413, bad request line 400) also carry a
+  // JSON error.
+  mHttp->set_error_handler([this](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    std::string message = res.status == 404   ? "no such function"
+                          : res.status == 413 ? "the request body is too large"
+                                              : "the request was refused";
+    res.set_content("{\"error\":\"" + message + "\"}", "application/json");
+    mApi->metrics().record(Fn::Other, res.status, 0);
+  });
 
   if (mConfig.port == 0) {
     mPort = mHttp->bind_to_any_port(mConfig.host);
