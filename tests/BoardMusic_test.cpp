@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "game/audio/BGMPlayer.h"
+#include "game/audio/DanceTempo.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/board/GridSelection.h"
+#include "game/progression/ConceptDataManager.h"
 #include "game/progression/GameSetting.h"
 #include "game/ui/Popup.h"
 #include "tests/support/BoardSceneFixture.h"
@@ -69,6 +71,40 @@ TEST_F(BoardMusicTest, TheSoundSwitchMutesAndRestoresMusicAndEffects) {
   EXPECT_FALSE(music().Mute());
   EXPECT_FALSE(game::EffectPlayer::instance->Mute());
   EXPECT_TRUE(music().IsPlaying()) << "muting never stops the music";
+}
+
+// Where the dancers are within a bar, in beats, and where the music is.
+double danceBeat(const engine::Animator& a) { return std::fmod(a.time / 0.5, 4.0); }
+double musicBeat(double bpm) {
+  return std::fmod(BGMPlayer::instance->audioSource->time() * bpm / 60 - game::DanceTempo::kPickupBeats + 8, 4.0);
+}
+double beatDistance(double a, double b) { return std::abs(std::remainder(a - b, 4.0)); }
+
+TEST_F(BoardMusicTest, TheDancersDanceToThePlayingRemixsTempoOnItsBeat) {
+  startScene();
+  frames(120);
+  const auto& concepts = game::ConceptDataManager::instance->remixConcept;
+  const auto& remixes = game::GameSetting::instance->remixes;
+  auto* tempo = engine().world().findObjectOfType<game::DanceTempo>();
+  ASSERT_TRUE(tempo);
+  EXPECT_DOUBLE_EQ(tempo->bpm(), concepts[0].bpm);
+
+  std::vector<engine::Animator*> dancers;
+  for (auto* a : engine().world().findObjectsOfType<engine::Animator>()) {
+    if (a->object().compareTag("Dancer")) dancers.push_back(a);
+  }
+  ASSERT_FALSE(dancers.empty());
+  for (const engine::Animator* a : dancers) EXPECT_LT(beatDistance(danceBeat(*a), musicBeat(concepts[0].bpm)), 0.05);
+
+  // A preview of another remix: within a few frames the dancers take its tempo and its beat.
+  music().Play(remixes[3], true);
+  frames(30);
+  EXPECT_DOUBLE_EQ(tempo->bpm(), concepts[3].bpm);
+  const double before = danceBeat(*dancers[0]);
+  frames(60);
+  const double advanced = std::remainder(danceBeat(*dancers[0]) - before, 4.0) + (concepts[3].bpm / 60 > 2 ? 0 : 0);
+  EXPECT_NEAR(std::fmod(advanced + 8, 4.0), std::fmod(concepts[3].bpm / 60 + 8, 4.0), 0.05) << "a second of dance is bpm/60 beats";
+  for (const engine::Animator* a : dancers) EXPECT_LT(beatDistance(danceBeat(*a), musicBeat(concepts[3].bpm)), 0.05);
 }
 
 }  // namespace

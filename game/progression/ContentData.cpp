@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,10 @@ std::vector<Concept> conceptsOf(const json& root, const char* key, size_t least)
     c.unlockPoint = field(entry, "unlockPoint").get<int>();
     c.image = entry.value("image", std::string());
     if (c.unlockPoint < 0) throw std::runtime_error(std::string("a negative unlockPoint in \"") + key + "\"");
+    if constexpr (std::is_same_v<Concept, RemixConcept>) {
+      c.bpm = entry.value("bpm", 120.0f);
+      if (!(c.bpm >= 40 && c.bpm <= 240)) throw std::runtime_error("a remix's bpm must be 40 to 240");
+    }
     out.push_back(std::move(c));
   }
   return out;

@@ -8,6 +8,7 @@
 #include "engine/render/Model.h"
 #include "engine/ui/Controls.h"
 #include "game/audio/BGMPlayer.h"
+#include "game/audio/DanceTempo.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/audio/EffectSynth.h"
 #include "game/audio/SoundBank.h"
@@ -160,6 +161,7 @@ GameSetting& buildContent(engine::World& world) {
 
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
   world.createObject("BGMPlayer").addComponent<BGMPlayer>();
+  world.createObject("DanceTempo").addComponent<DanceTempo>();
   return setting;
 }
 

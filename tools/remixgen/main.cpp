@@ -84,7 +84,15 @@ int main(int argc, char** argv) {
     clip.name = style.title;
     clip.channels = 2;
     clip.sampleRate = remixgen::kRate;
-    clip.samples = r.interleaved;
+    // The file starts a sixteenth of a beat before the first downbeat, where no note begins: the
+    // loop's seam then falls between sounds that carry on, never on a drum hit.
+    const long long pickup = std::llround(60.0 / style.bpm / 16 * remixgen::kRate);
+    clip.samples.resize(r.interleaved.size());
+    for (long long f = 0; f < r.frames; ++f) {
+      const long long from = (f - pickup + r.frames) % r.frames;
+      clip.samples[static_cast<size_t>(2 * f)] = r.interleaved[static_cast<size_t>(2 * from)];
+      clip.samples[static_cast<size_t>(2 * f + 1)] = r.interleaved[static_cast<size_t>(2 * from + 1)];
+    }
     char name[32];
     std::snprintf(name, sizeof name, "remix%02d", i);
     std::vector<std::uint8_t> bytes;

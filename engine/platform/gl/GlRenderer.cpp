@@ -325,7 +325,7 @@ void GlRenderer::drawRenderer(Renderer& r, float time) {
         if (const AnimatorController* ctl = lib.controller(a->controller); ctl && !ctl->clips.empty()) {
           const int last = static_cast<int>(ctl->clips.size()) - 1;
           clip = lib.clip(ctl->clips[static_cast<size_t>(std::clamp(a->getInteger("Dance"), 0, last))]);
-          clipTime = time * ctl->speed * a->speed;
+          clipTime = a->time >= 0 ? a->time : time * ctl->speed * a->speed;
         }
       }
       const Pose pose = samplePose(*skeleton, clip, clipTime);
