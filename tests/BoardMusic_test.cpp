@@ -7,6 +7,7 @@
 #include "game/audio/BGMPlayer.h"
 #include "game/audio/DanceTempo.h"
 #include "game/audio/EffectPlayer.h"
+#include "game/audio/SoundManager.h"
 #include "game/board/GridSelection.h"
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/GameSetting.h"
@@ -30,6 +31,12 @@ TEST_F(BoardMusicTest, TheMountedRemixPlaysAndTheCellLightsFollowItsSecondBand) 
   EXPECT_TRUE(music().IsPlaying());
   EXPECT_EQ(music().Clip(), game::GameSetting::instance->remixes[board().userData.currentRemix]);
   EXPECT_TRUE(music().onSpectrum) << "the grid's music mode is on from the start";
+  EXPECT_FLOAT_EQ(music().Volume(), 1.0f);
+  auto* sounds = engine().world().findObjectOfType<game::SoundManager>();
+  ASSERT_TRUE(sounds);
+  for (const engine::AudioSource* s : sounds->object().getComponents<engine::AudioSource>()) {
+    EXPECT_FALSE(s->isPlaying()) << "the remix is the only music: the sound manager's start plays nothing";
+  }
 
   const auto items = grid().items();
   ASSERT_EQ(items.size(), 16u);

@@ -12,6 +12,7 @@
 #include "game/audio/EffectPlayer.h"
 #include "game/audio/EffectSynth.h"
 #include "game/audio/SoundBank.h"
+#include "game/audio/SoundManager.h"
 #include "game/board/GridSelection.h"
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
@@ -162,6 +163,15 @@ GameSetting& buildContent(engine::World& world) {
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
   world.createObject("BGMPlayer").addComponent<BGMPlayer>();
   world.createObject("DanceTempo").addComponent<DanceTempo>();
+  // The older sound component keeps its three sources and effect clips; it has no music of its
+  // own, so its start-up plays nothing and the remix is the only music heard.
+  engine::Object& soundObject = world.createObject("SoundManager");
+  auto& soundManager = soundObject.addComponent<SoundManager>();
+  soundManager.audioSource = soundObject.addComponent<engine::AudioSource>();
+  soundManager.effectSource = soundObject.addComponent<engine::AudioSource>();
+  soundManager.musicSource = soundObject.addComponent<engine::AudioSource>();
+  soundManager.moveTileSound = setting.moveTile;
+  soundManager.levelUpEffect = setting.levelUP;
   return setting;
 }
 
