@@ -59,7 +59,7 @@ class Animator : public Behaviour {
  public:
   std::string controller;
   float speed = 1;
-  // Seconds into the clip when the game drives the animation (dancing to the music's beat);
+  // Seconds into the clip when the game drives the animation (to follow a piece of music);
   // negative: the clip follows the world's clock times `speed`.
   float time = -1;
   void setInteger(const std::string& name, int value) { mInts[name] = value; }
