@@ -109,8 +109,7 @@ TEST_F(BoardMusicTest, TheDancersDanceToThePlayingRemixsTempoOnItsBeat) {
   EXPECT_DOUBLE_EQ(tempo->bpm(), concepts[3].bpm);
   const double before = danceBeat(*dancers[0]);
   frames(60);
-  const double advanced = std::remainder(danceBeat(*dancers[0]) - before, 4.0) + (concepts[3].bpm / 60 > 2 ? 0 : 0);
-  EXPECT_NEAR(std::fmod(advanced + 8, 4.0), std::fmod(concepts[3].bpm / 60 + 8, 4.0), 0.05) << "a second of dance is bpm/60 beats";
+  EXPECT_LT(beatDistance(danceBeat(*dancers[0]) - before, concepts[3].bpm / 60), 0.05) << "a second of dance is bpm/60 beats";
   for (const engine::Animator* a : dancers) EXPECT_LT(beatDistance(danceBeat(*a), musicBeat(concepts[3].bpm)), 0.05);
 }
 

@@ -85,7 +85,7 @@ std::string_view bassOf(BassLine line) {
     case BassLine::Syncopated: return "R--R..O.R.F..R.O";
     case BassLine::Sub: return "R-------R-----F-";
     case BassLine::Walking: return "R---F---O---A---";
-    case BassLine::Sixteenths: return "RRORRROR RRORRRO";
+    case BassLine::Sixteenths: return "RRORRROR.RRORRRO";
     case BassLine::Rolling: return "R.RR.RR.RR.RR.RF";
     case BassLine::Dembow: return "R--R--R-R--R--R-";
   }
@@ -327,7 +327,7 @@ class Arranger {
     const int nextRoot = (noteOf(degreeAt((bar + 1) % kBars)) % 12 + 36) - ((noteOf(degreeAt((bar + 1) % kBars)) % 12 + 36) > 43 ? 12 : 0);
     for (int s = 0; s < 16; ++s) {
       const char c = steps[s];
-      if (c == '.' || c == '-' || c == ' ') continue;
+      if (c == '.' || c == '-') continue;
       int len = 1;
       while (s + len < 16 && steps[s + len] == '-') ++len;
       const int note = c == 'O' ? root + 12 : c == 'F' ? root + 7 : c == 'A' ? nextRoot - 1 : root;
@@ -457,7 +457,8 @@ class Arranger {
     if (info.section == Section::Break) return;
     if (info.section == Section::Verse && !info.second) return;
     const float gain = info.section == Section::Chorus ? 0.22f : 0.13f;
-    const int octave = info.section == Section::Verse ? -12 : (info.second ? 0 : 0);
+    // The second verse hums the hook an octave down; the choruses sing it out.
+    const int octave = info.section == Section::Verse ? -12 : 0;
     // Bars 3 and 4 of every four answer the call: the same rhythm, a step lower, home at the end.
     const int inFour = (bar - sectionStart(bar)) % 4;
     const int half = inFour / 2;
