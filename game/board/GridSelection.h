@@ -32,8 +32,9 @@ class GridSelectionItem : public engine::Behaviour {
   engine::Ref<engine::Image> image;
   // The pad that shows the image's colour on the board.
   engine::Ref<engine::MeshRenderer> light;
-  // The pad's colour when its image is fully transparent.
-  engine::Color lightBase{0.36f, 0.32f, 0.52f, 1};
+  // The pad's colour when its image is fully transparent: the cell top's own, so an unlit pad
+  // does not show.
+  engine::Color lightBase{0.42f, 0.38f, 0.58f, 1};
 
   void start() override;
   void update() override;

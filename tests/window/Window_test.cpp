@@ -91,8 +91,8 @@ TEST_F(WindowTest, OpensOnTheBoardSceneAndDrawsItsObjectsAndControls) {
   ASSERT_TRUE(game::MetroGame::instance);
   EXPECT_EQ(board().gameState, GameStates::waitingForInput);
   EXPECT_EQ(tileCount(), 2);
-  // Sixteen cell bases and the two dealt dancers.
-  EXPECT_EQ(mApp->renderer().drawnMeshes(), 18);
+  // Sixteen cell bases, their sixteen lights and the two dealt dancers.
+  EXPECT_EQ(mApp->renderer().drawnMeshes(), 34);
   EXPECT_GT(mApp->painter().drawnControls(), 20);
   const engine::Pixels& frame = mApp->lastFrame();
   ASSERT_EQ(frame.width, kWidth);
