@@ -13,10 +13,14 @@
 #include "engine/platform/AudioDevice.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/ImmediateGui.h"
+#include "engine/platform/Renderer.h"
+#include "engine/platform/Window.h"
 #include "game/board/Game.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
+#include "game/scenes/OpenPanel.h"
 #include "game/scenes/StandaloneScene.h"
 
 namespace app {
@@ -49,6 +53,12 @@ class ScriptedPlayer {
 }  // namespace
 
 int runGame(const Options& options) {
+  // Without its assets the game would open on an empty stage; a broken installation says where
+  // it looked instead.
+  if (auto assets = engine::checkAssetsFolder(); !assets) {
+    std::fprintf(stderr, "dancetiles: %s\n", assets.message().c_str());
+    return 1;
+  }
   engine::DataFolder dataFolder;
   if (options.dataDir) dataFolder.setOverride(*options.dataDir);
   auto folder = dataFolder.create();
@@ -65,11 +75,12 @@ int runGame(const Options& options) {
 
   std::unique_ptr<DesktopSession> window;
   if (!options.headless && !options.printRecord) {
-    if (desktopAvailable()) {
-      window = std::make_unique<DesktopSession>(engine, options, *folder);
-      if (!window->open()) return 1;
-    } else {
+    window = std::make_unique<DesktopSession>(engine, options, *folder);
+    if (!window->available()) {
       engine::logInfo("the window is not available in this build; running headless");
+      window.reset();
+    } else if (!window->open()) {
+      return 1;
     }
   }
   // Without a window there is no sound device either: the music follows game time.
@@ -89,12 +100,13 @@ int runGame(const Options& options) {
   engine.world().loadScene(options.scene);
   // Without a window the overlays still run their pass every frame (their buttons and the
   // game-over banner change the game), recorded instead of drawn.
-  engine::RecordingGui headlessGui;
-  if (!engine.render) {
-    engine.render = [&headlessGui](engine::World& world) {
-      headlessGui.beginPass();
-      engine::paintGui(world, headlessGui);
-    };
+  std::unique_ptr<engine::platform::Window> headlessWindow;
+  std::unique_ptr<engine::platform::Renderer> headlessRenderer;
+  if (!window) {
+    headlessWindow = engine::platform::createHeadlessWindow();
+    headlessRenderer = engine::platform::createHeadlessRenderer();
+    engine.setWindow(headlessWindow.get());
+    engine.setRenderer(headlessRenderer.get());
   }
 
   if (options.printRecord) {
@@ -127,6 +139,11 @@ int runGame(const Options& options) {
       if (window->closeRequested()) break;  // closing the window quits without the exit question
     } else {
       engine.runFrame();
+    }
+    if (i == 0 && options.open && game::MetroGame::instance) {
+      if (!game::findPanelOpener(*options.open)->open(*game::MetroGame::instance)) {
+        engine::logError("--open " + *options.open + ": the panel's buttons are not in this scene");
+      }
     }
     if (i == 0 && options.autoplayDepth && game::MetroGame::instance) {
       // The scene's start switches its solver off; the demonstration turns it on afterwards.

@@ -22,6 +22,7 @@ struct Options {
   std::optional<game::DeviceLanguage> language;
   std::optional<std::string> screenshot;  // PNG written after the last of --frames
   std::optional<long long> benchFrames;
+  std::optional<std::string> open;  // a panel opened at start (--open), by its opener's name
   int windowWidth = 0;  // 0: the default portrait window
   int windowHeight = 0;
 };

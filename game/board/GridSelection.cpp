@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Model.h"
@@ -10,6 +11,30 @@
 #include "game/board/MetroGame.h"
 
 namespace game {
+namespace {
+
+bool selectionViewOpen() { return MetroGame::instance && MetroGame::instance->isSelectionMode; }
+
+// The grid's spectrum listener, a type of its own so the grid can tell whether the music player
+// still calls it or another visual took over.
+struct GridListener {
+  engine::Ref<GridSelection> grid;
+  void operator()(const std::vector<float>& values) const {
+    if (grid) grid->OnSpectrum(values);
+  }
+};
+
+bool listensToMusic(const BGMPlayer& music) { return music.onUpdateSpectrum.target<GridListener>() != nullptr; }
+
+engine::MeshData buildCellLightMesh() {
+  engine::MeshData mesh;
+  engine::MeshBuilder b(mesh);
+  // A thin rounded pad just above the cell's top; its colour comes from the material.
+  b.roundedBox({0, 0.05f, 0}, {7.2f, 0.06f, 7.2f}, 0.9f, engine::Color::white(), engine::MeshBuilder::rigid(0), {}, 4, 16);
+  return mesh;
+}
+
+}  // namespace
 
 void GridSelectionItem::start() {
   if (button) {
@@ -20,7 +45,11 @@ void GridSelectionItem::start() {
 }
 
 void GridSelectionItem::update() {
-  if (!light || !image) return;
+  if (!image) return;
+  // Over the board only while cells are being picked; otherwise the cell's light shows it.
+  const bool over = selectionViewOpen();
+  if (image->enabled() != over) image->setEnabled(over);
+  if (!light) return;
   // A light has no opacity on the board: the image's alpha blends the pad from its own colour
   // toward the image's colour.
   const engine::Color c = image->color;
@@ -30,7 +59,7 @@ void GridSelectionItem::update() {
 }
 
 void GridSelectionItem::Select() {
-  if (!MetroGame::instance || !MetroGame::instance->isSelectionMode || !image) return;
+  if (!selectionViewOpen() || !image) return;
   image->sprite = selSprite;
   image->color = selColor;
 }
@@ -51,24 +80,99 @@ std::vector<GridSelectionItem*> GridSelection::items() const {
 }
 
 void GridSelection::start() {
+  installCellHandlers();
   if (spectrumModeAtStart) InitSpectrumMode();
 }
 
+void GridSelection::update() {
+  // The scene keeps the grid on the music while the board is in its normal view: after the
+  // selection view, or once a remix card has let the music go (it clears the listener and the
+  // switch), the grid takes it back.
+  BGMPlayer* music = BGMPlayer::instance.get();
+  if (!spectrumModeAtStart || !music || selectionViewOpen() || music->onSpectrum) return;
+  if (!music->onUpdateSpectrum || listensToMusic(*music)) InitSpectrumMode();
+}
+
 void GridSelection::onDestroy() {
-  // The music player outlives the grid: it must not call a listener that no longer exists.
-  if (BGMPlayer::instance && !spectrumVisuals.empty()) {
+  // The music player outlives the board: it must not call a grid that no longer exists.
+  if (BGMPlayer::instance && listensToMusic(*BGMPlayer::instance)) {
     BGMPlayer::instance->onUpdateSpectrum = nullptr;
     BGMPlayer::instance->onSpectrum = false;
   }
 }
 
+void GridSelection::ClearSelectionUI() {
+  for (GridSelectionItem* item : items()) item->UnSelect();
+}
+
+void GridSelection::installCellHandlers() {
+  for (GridSelectionItem* item : items()) {
+    item->onSelect = [self = engine::Ref<GridSelection>(this)](int x, int y) {
+      if (self) self->OnSelect(x, y);
+    };
+  }
+}
+
+void GridSelection::SetSelctionMode() {
+  selection1 = nullptr;
+  selection2 = nullptr;
+  if (BGMPlayer::instance) {
+    // Coming from the music-driven mode, the images still hold the music's white: the view must
+    // open with every cell unpicked, not painted.
+    if (BGMPlayer::instance->onSpectrum && listensToMusic(*BGMPlayer::instance)) ClearSelectionUI();
+    BGMPlayer::instance->onSpectrum = false;
+  }
+  installCellHandlers();
+  engine::logInfo("SetSelctionMode()");
+}
+
+void GridSelection::ClearSelection() {
+  selection1 = nullptr;
+  selection2 = nullptr;
+  ClearSelectionUI();
+}
+
+void GridSelection::OnSelect(int x, int y) {
+  MetroGame* board = MetroGame::instance.get();
+  if (!board || !board->isSelectionMode) return;
+  if (x < 0 || x > 3 || y < 0 || y > 3 || board->grid[x][y] == 0) return;  // empty cells cannot be picked
+  GridSelectionItem* picked = nullptr;
+  for (GridSelectionItem* item : items()) {
+    if (item->x == x && item->y == y) picked = item;
+  }
+  if (!picked) return;
+
+  ClearSelectionUI();
+  switch (board->itemMode) {
+    case ItemMode::BlockDelete:
+      selection1 = picked;
+      engine::logInfo("ItemMode.BlockDelete");
+      engine::logInfo("ActiveSelectionButton");
+      board->DeleteBlock();
+      return;
+    case ItemMode::BlockChange:
+      if (!selection1) {
+        selection1 = picked;
+      } else if (selection1.get() == picked) {
+        selection1 = nullptr;  // a second tap on the picked cell takes the pick back
+      } else {
+        selection2 = picked;
+        engine::logInfo("ActiveSelectionButton");
+        board->ChangeBlock();
+        return;
+      }
+      break;
+    case ItemMode::GroupDelete:
+      break;
+  }
+  if (selection1) selection1->Select();
+  if (selection2) selection2->Select();
+  engine::logInfo("InactiveSelectionButton");
+}
+
 void GridSelection::SetSpectrumMode() {
   if (BGMPlayer::instance) BGMPlayer::instance->onSpectrum = true;
   for (GridSelectionItem* item : items()) item->Select();
-}
-
-void GridSelection::ClearSelectionUI() {
-  for (GridSelectionItem* item : items()) item->UnSelect();
 }
 
 void GridSelection::InitSpectrumMode() {
@@ -78,9 +182,7 @@ void GridSelection::InitSpectrumMode() {
     if (auto* image = b->object().getComponent<engine::Image>()) spectrumVisuals.push_back(image);
   }
   if (BGMPlayer::instance) {
-    BGMPlayer::instance->onUpdateSpectrum = [self = engine::Ref<GridSelection>(this)](const std::vector<float>& values) {
-      if (self) self->OnSpectrum(values);
-    };
+    BGMPlayer::instance->onUpdateSpectrum = GridListener{engine::Ref<GridSelection>(this)};
   }
   SetSpectrumMode();
 }
@@ -93,43 +195,16 @@ void GridSelection::OnSpectrum(const std::vector<float>& values) {
   }
 }
 
-namespace {
-
-engine::MeshData buildCellLightMesh() {
-  engine::MeshData mesh;
-  engine::MeshBuilder b(mesh);
-  // A thin rounded pad just above the cell's top; its colour comes from the material.
-  b.roundedBox({0, 0.05f, 0}, {7.2f, 0.06f, 7.2f}, 0.9f, engine::Color::white(), engine::MeshBuilder::rigid(0), {}, 4, 16);
-  return mesh;
-}
-
-}  // namespace
-
-GridSelection& buildGridSelection(engine::World& world, int n, float pitch) {
+void addCellLight(engine::World& world, GridSelectionItem& item, engine::Vec3 position) {
   engine::ModelLibrary& library = engine::ModelLibrary::shared();
   if (!library.mesh(kCellLightMesh)) library.addMesh(kCellLightMesh, std::make_shared<const engine::MeshData>(buildCellLightMesh()));
-
-  engine::Object& root = world.createObject("GridSelection");
-  auto& grid = root.addComponent<GridSelection>();
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      engine::Object& cell = world.createObject("GridSelectionItem" + std::to_string(x) + "_" + std::to_string(y), &root);
-      cell.transform().setPosition({static_cast<float>(x) * pitch, 0, static_cast<float>(y) * pitch});
-      auto& item = cell.addComponent<GridSelectionItem>();
-      item.x = x;
-      item.y = y;
-      item.image = cell.addComponent<engine::Image>();
-      item.image->color = item.nonColor;
-      item.button = cell.addComponent<engine::Button>();
-      auto& light = cell.addComponent<engine::MeshRenderer>();
-      light.mesh = kCellLightMesh;
-      light.castShadows = false;
-      light.material.color = item.lightBase;
-      item.light = light;
-      grid.buttons.push_back(item.button);
-    }
-  }
-  return grid;
+  engine::Object& pad = world.createObject("CellLight" + std::to_string(item.x) + "_" + std::to_string(item.y));
+  pad.transform().setPosition(position);
+  auto& light = pad.addComponent<engine::MeshRenderer>();
+  light.mesh = kCellLightMesh;
+  light.castShadows = false;
+  light.material.color = item.lightBase;
+  item.light = light;
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
-// The grid of selection buttons over the board, one per cell. Besides picking cells for the
-// board items it has a music-driven mode: the cell lights under the dancers pulse with the
-// music's second spectrum band.
+// The grid of selection buttons over the board, one per cell. In the selection view it takes the
+// taps that pick the cells a board item works on; in its music-driven mode the buttons' images
+// pulse with the music's second spectrum band and light the cells under the dancers.
 #pragma once
 
 #include <functional>
@@ -15,8 +15,9 @@
 
 namespace game {
 
-// One selection button: the board cell it stands for and its two looks. Its image is drawn as
-// the light of its cell (a glowing pad on the cell's top, in the image's colour and opacity).
+// One selection button: the board cell it stands for and its two looks. Its image is drawn over
+// the board in the selection view; outside it, the image shows as the light of its cell (a pad
+// on the cell's top in the image's colour, blended by its opacity).
 class GridSelectionItem : public engine::Behaviour {
  public:
   int x = 0;
@@ -30,10 +31,9 @@ class GridSelectionItem : public engine::Behaviour {
 
   engine::Ref<engine::Button> button;
   engine::Ref<engine::Image> image;
-  // The pad that shows the image's colour on the board.
+  // The pad on the cell's top, and its colour while the image is fully transparent: the cell
+  // top's own, so an unlit pad does not show.
   engine::Ref<engine::MeshRenderer> light;
-  // The pad's colour when its image is fully transparent: the cell top's own, so an unlit pad
-  // does not show.
   engine::Color lightBase{0.42f, 0.38f, 0.58f, 1};
 
   void start() override;
@@ -51,16 +51,28 @@ class GridSelection : public engine::Behaviour {
   engine::Ref<GridSelectionItem> selection2;
   std::vector<engine::Ref<engine::Image>> spectrumVisuals;
   engine::Color spectrumColor = engine::Color::white();
-  // Set by the scene: the grid enters its music-driven mode when it starts.
+  // Set by the scene: the grid is in its music-driven mode whenever the selection view is closed
+  // and no other visual (a remix card) listens to the music.
   bool spectrumModeAtStart = false;
 
+  // Installs the cell handler on every button; enters the music-driven mode when the scene asks.
   void start() override;
+  void update() override;
   void onDestroy() override;
 
-  // Switches the music player's analysis on and shows every item picked.
-  void SetSpectrumMode();
   // Shows every item unpicked.
   void ClearSelectionUI();
+  // The selection view's mode: both picks cleared, the music player's spectrum switch cleared,
+  // the cell handlers installed again; logs "SetSelctionMode()".
+  void SetSelctionMode();
+  // Clears both picks and shows every item unpicked.
+  void ClearSelection();
+  // The tap on the button of cell (x, y): picks it for the item the selection view serves.
+  void OnSelect(int x, int y);
+
+  // Switches the music player's analysis on and shows every item picked (which shows nothing
+  // outside the selection view).
+  void SetSpectrumMode();
   // The set-up of the music-driven mode: collects the buttons' images, makes the grid the music
   // player's spectrum listener and enters the mode.
   void InitSpectrumMode();
@@ -69,13 +81,14 @@ class GridSelection : public engine::Behaviour {
 
   // The item of every button, in the order of `buttons`.
   std::vector<GridSelectionItem*> items() const;
+
+ private:
+  void installCellHandlers();
 };
 
-// The model library name of the cell light pad, registered by `buildGridSelection`.
+// The model library name of the cell light pad.
 inline constexpr const char* kCellLightMesh = "cell-light";
-
-// Builds the grid under `parent`: one button per cell of an n x n board whose cell (x, y) stands
-// at (x, 0, y) x `pitch`, each with its image and its light pad.
-GridSelection& buildGridSelection(engine::World& world, int n, float pitch);
+// Gives `item` its light pad: an object at `position` (the cell's place on the board).
+void addCellLight(engine::World& world, GridSelectionItem& item, engine::Vec3 position);
 
 }  // namespace game

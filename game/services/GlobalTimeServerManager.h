@@ -22,8 +22,13 @@ class GlobalTimeServerManager : public GenericSingleton<GlobalTimeServerManager>
   // Until the time server is reached the clock is the device's own UTC clock plus this offset.
   void setOffsetMilliseconds(std::int64_t offset) { mOffset = offset; }
 
+  // Replaces the device's clock (milliseconds since 1970) under the offset; empty restores it.
+  // Tests drive time-based rules with it.
+  void setDeviceClock(std::function<std::int64_t()> clock) { mDeviceClock = std::move(clock); }
+
  private:
   std::int64_t mOffset = 0;
+  std::function<std::int64_t()> mDeviceClock;
 };
 
 }  // namespace game
