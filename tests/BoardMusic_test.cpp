@@ -80,6 +80,33 @@ TEST_F(BoardMusicTest, TheSoundSwitchMutesAndRestoresMusicAndEffects) {
   EXPECT_TRUE(music().IsPlaying()) << "muting never stops the music";
 }
 
+TEST_F(BoardMusicTest, TheSelectionViewOpensUnpaintedAndTheLightsComeBackAfterIt) {
+  startScene();
+  frames(30);
+  // A board where swaps are possible: the swap button opens the selection view.
+  setBoard({2, 4, 0, 0,  //
+            0, 0, 0, 0,  //
+            0, 0, 0, 0,  //
+            0, 0, 0, 0});
+  board().changeBlockButton->press();
+  ASSERT_TRUE(board().isSelectionMode);
+  EXPECT_FALSE(music().onSpectrum) << "the selection view takes the grid off the music";
+  frames(10);
+  for (const game::GridSelectionItem* item : grid().items()) {
+    EXPECT_EQ(item->image->color, item->nonColor) << "cells show unpicked, not the music's white";
+    EXPECT_TRUE(item->image->enabled()) << "the buttons' images are over the board while picking";
+  }
+
+  board().changeBlockButton->press();  // the same button again leaves the view
+  ASSERT_FALSE(board().isSelectionMode);
+  frames(30);
+  EXPECT_TRUE(music().onSpectrum) << "back in the normal view the lights follow the music again";
+  for (const game::GridSelectionItem* item : grid().items()) {
+    EXPECT_FLOAT_EQ(item->image->color.a, music().visualScale[1]);
+    EXPECT_FALSE(item->image->enabled()) << "outside the view the image shows as the cell's light only";
+  }
+}
+
 // Where the dancers are within a bar, in beats, and where the music is.
 double danceBeat(const engine::Animator& a) { return std::fmod(a.time / 0.5, 4.0); }
 double musicBeat(double bpm) {
