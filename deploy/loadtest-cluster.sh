@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
 done
 
 # Every simulated player comes from this machine's one address.
-export DANCETILES_SERVE_OPTIONS="--device-limit 1000000 --threads 1024"
+export DANCETILES_SERVE_OPTIONS="--device-limit 1000000"
 "$root/deploy/cluster.sh" start --dir "$dir" --port "$port" "${binary[@]}"
 trap '"$root/deploy/cluster.sh" stop --dir "$dir" >/dev/null' EXIT
 # shellcheck disable=SC1091
