@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The load test of a whole deployment: three instances behind nginx on one PostgreSQL (started
 # with deploy/cluster.sh), PLAYERS simulated players for MINUTES, and half-way one instance
-# killed with kill -9 and started again RESTART seconds later. The load test's own check then
-# reads the database: no acknowledged write may be lost.
+# killed with kill -9 and started again RESTART seconds later. The run fails when an error comes
+# outside the time that instance is down, or when the load test's check of the database finds an
+# acknowledged write lost.
 #
 #   deploy/loadtest-cluster.sh [--players 2000] [--minutes 4] [--restart 10] [--port 8080]
 #                              [--binary PATH] [--dir DIR]
@@ -29,7 +30,7 @@ while [ $# -gt 0 ]; do
 done
 
 # Every simulated player comes from this machine's one address.
-export DANCETILES_SERVE_OPTIONS="--device-limit 1000000 --threads 1024"
+export DANCETILES_SERVE_OPTIONS="--device-limit 1000000"
 "$root/deploy/cluster.sh" start --dir "$dir" --port "$port" "${binary[@]}"
 trap '"$root/deploy/cluster.sh" stop --dir "$dir" >/dev/null' EXIT
 # shellcheck disable=SC1091
@@ -47,7 +48,8 @@ half=$(/usr/bin/python3 -c "print($minutes * 30)")
 killer=$!
 status=0
 /usr/bin/python3 "$root/tools/loadtest/loadtest.py" --url "http://127.0.0.1:$port" --db "$DANCETILES_DB" \
-    --players "$players" --minutes "$minutes" --binary "$DANCETILES_BINARY" --max-errors 1000000000 || status=$?
+    --players "$players" --minutes "$minutes" --binary "$DANCETILES_BINARY" --max-errors 1000000000 \
+    --errors-only-between "$(/usr/bin/python3 -c "print($half - 2)")" "$(/usr/bin/python3 -c "print($half + $restart + 3)")" || status=$?
 wait "$killer" || true
 echo "requests each instance answered (from its /metrics):"
 for i in 1 2 3; do

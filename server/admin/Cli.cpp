@@ -309,6 +309,10 @@ int Cli::serve(Options& o) {
     if (config.consoleHost.size() > 2 && config.consoleHost.front() == '[' && config.consoleHost.back() == ']')
       config.consoleHost = config.consoleHost.substr(1, config.consoleHost.size() - 2);
     config.consolePort = static_cast<int>(*cport);
+    const std::string& h = config.consoleHost;
+    if (h.rfind("127.", 0) != 0 && h != "::1" && h != "localhost")
+      mErr << "warning: the operators' console listens on " << h
+           << ", not only on this machine; keep it behind a firewall or use 127.0.0.1 and a tunnel\n";
   }
   for (auto [name, target] : {std::pair<const char*, int*>{"--threads", &config.threads},
                               {"--workers", &config.workerThreads},

@@ -178,6 +178,21 @@ class ConsoleInTheBrowser(unittest.TestCase):
         self.wait_text("#ov-version", "1.0.0-release.4+20")
         self.shot("health")
 
+        # A forced update published from the page is what the game's version gate reads.
+        self.find('#tabs button[data-tab="version"]').click()
+        self.visible("#version-form")
+        self.type_into("#v-version", "1.0.0-release.4+")  # the game could not read this
+        self.find("#version-form button").click()
+        self.wait_text("#notice", "the game cannot read")
+        self.type_into("#v-version", "1.0.1-release.5+21")
+        self.find("#v-force").click()
+        self.find("#version-form button").click()
+        self.wait.until(lambda drv: drv.switch_to.alert).accept()  # "every older build will have to update"
+        self.wait_text("#notice", "Version 1.0.1-release.5+21 is published.")
+        self.wait_text("#v-current", "1.0.1-release.5+21 (forced)")
+        self.assertEqual(self.server.game("GET", "/latestVersion"), "1.0.1-release.5+21 /-/ true")
+        self.shot("version")
+
         # A coupon made in the console...
         self.find('#tabs button[data-tab="coupons"]').click()
         self.visible("#coupon-form")
@@ -189,6 +204,16 @@ class ConsoleInTheBrowser(unittest.TestCase):
         self.wait_text("#notice", "Coupon SPRING27 is created.")
         row = self.wait_text("#coupon-table tbody", "SPRING27")
         self.assertIn("5 Celeb, 2 Ban", row)
+
+        # A batch of single-use codes: counted in the batches table, offered as a CSV.
+        self.type_into("#b-prefix", "GIFT")
+        self.type_into("#b-count", "3")
+        self.type_into("#b-change", "1")
+        self.find("#batch-form button").click()
+        self.wait_text("#notice", "3 single-use codes are created.")
+        self.assertEqual(self.find("#b-result a").get_attribute("download"), "GIFT.csv")
+        batch = self.wait_text("#batch-table tbody", "GIFT")
+        self.assertIn("1 Change", batch)
 
         # ...works in the game, and its use shows when the operator looks again.
         auth, user_code = self.server.new_player()
@@ -232,7 +257,9 @@ class ConsoleInTheBrowser(unittest.TestCase):
 
         log = self.server.log_text()
         for line in ("console: refused a sign-in with a wrong token", "console: operator alice signed in",
-                     "console: operator alice created coupon SPRING27", f"console: operator alice looked up player {user_code}"):
+                     "console: operator alice published version 1.0.1-release.5+21 (forced update)",
+                     "console: operator alice created coupon SPRING27",
+                     "console: operator alice created a batch of 3 single-use coupons with prefix GIFT", f"console: operator alice looked up player {user_code}"):
             self.assertIn(line, log)
         self.assertNotIn(self.server.tokens["alice"], log)
 

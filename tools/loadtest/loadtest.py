@@ -464,6 +464,8 @@ def main():
     ap.add_argument("--binary", default=default_binary(), help="dancetiles-server, for creating the coupons")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--max-errors", type=int, default=0, help="errors allowed before the run counts as failed")
+    ap.add_argument("--errors-only-between", nargs=2, type=float, metavar=("FROM", "TO"),
+                    help="seconds into the run (an instance down): any error outside fails the run")
     args = ap.parse_args()
     if args.processes is None:
         args.processes = max(1, min(8, os.cpu_count() or 1, args.players // 500))
@@ -531,6 +533,11 @@ def main():
     for p in problems[:50]:
         print("  " + p)
     failed = bool(problems) or n_errors > args.max_errors or checked < args.players
+    if args.errors_only_between:
+        low, high = args.errors_only_between
+        outside = sum(1 for times in stats.errors.values() for t in times if not low <= t <= high)
+        print(f"errors outside {low:g}–{high:g} s: {outside}")
+        failed = failed or outside > 0
     if checked < args.players:
         print(f"only {checked} of {args.players} players got through their first start")
     return 1 if failed else 0

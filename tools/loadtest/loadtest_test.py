@@ -101,7 +101,7 @@ class DatabaseCheckFindsLosses(unittest.TestCase):
 class ShortRunLosesNothing(unittest.TestCase):
     def run_against(self, db_url):
         server = subprocess.Popen([BINARY, "serve", "--listen", "127.0.0.1:0", "--db", db_url, "--device-limit",
-                                   "1000000", "--threads", "400"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   "1000000"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                   text=True)
         try:
             line = server.stdout.readline()
