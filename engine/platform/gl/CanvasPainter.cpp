@@ -109,10 +109,12 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     ++mDrawn;
   }
   if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
-    const unsigned tex = raw->texture.empty() ? 0 : mRenderer.renderTexture(raw->texture);
+    // A render texture, or a picture by resource name (stored top row first, so not flipped).
+    const bool rendered = !raw->texture.empty() && mRenderer.hasRenderTexture(raw->texture);
+    const unsigned tex = raw->texture.empty() ? 0 : mImages.texture(raw->texture);
     if (tex) {
       dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(r.x, r.y), v2(r.x + r.w, r.y + r.h),
-                  v2(0, 1), v2(1, 0), toU32(raw->color));
+                  v2(0, rendered ? 1.0f : 0.0f), v2(1, rendered ? 0.0f : 1.0f), toU32(raw->color));
     }
     ++mDrawn;
   }
