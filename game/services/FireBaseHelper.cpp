@@ -332,7 +332,7 @@ engine::Routine FireBaseHelper::setPlayData(std::string userCode, UserData playD
   } else {
     mine = mPending = std::make_shared<CloudWrite>(CloudWrite{std::move(userCode), std::move(playData), std::nullopt});
   }
-  co_await engine::WaitUntil{[mine] { return mine->result.has_value(); }};
+  while (!mine->result) co_await engine::nextFrame();
   report(*mine->result);
 }
 
