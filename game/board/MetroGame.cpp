@@ -274,7 +274,7 @@ void MetroGame::onApplicationPause(bool paused) {
   }
   // Back from the background the clock is synchronised again; the player waits for it. The
   // handle is kept so exactly this popup is closed, whatever opened over it meanwhile.
-  if (!paused && Popup::instance && resumeWaitingHandle == 0) resumeWaitingHandle = Popup::instance->ShowWaitingPopup();
+  if (!paused && Popup::instance && resumeWaitingHandle == -1) resumeWaitingHandle = Popup::instance->ShowWaitingPopup();
 }
 
 }  // namespace game

@@ -46,9 +46,9 @@ void MetroGame::OnTimeSyncDone(bool success) {
   if (!popup) return;
   // Close the popup the resume showed, by its handle: a notice opened over it meanwhile (a coupon
   // result) must not strand it over the board.
-  if (resumeWaitingHandle != 0) {
+  if (resumeWaitingHandle != -1) {
     popup->HideWaitingPopup(resumeWaitingHandle);
-    resumeWaitingHandle = 0;
+    resumeWaitingHandle = -1;
   }
   if (success) return;
   popup->ShowNotice(L("Popup_Internet_Connection_Fail_Title"), L("Popup_Internet_Connection_Fail_Description"),

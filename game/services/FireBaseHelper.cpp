@@ -40,6 +40,11 @@ std::string FireBaseHelper::platformKey() {
   }
 }
 
+void FireBaseHelper::setServer(std::shared_ptr<GameServer> server) {
+  mServer = std::move(server);
+  if (mServer && !mDatabase) mDatabase = std::make_shared<HttpCloudDatabase>(mServer);
+}
+
 void FireBaseHelper::initialize() {
   auto state = mDependency;
   state->running.store(true, std::memory_order_release);
@@ -65,7 +70,6 @@ void FireBaseHelper::initialize() {
     finish(false, "no game server is configured");
     return;
   }
-  if (!mDatabase) mDatabase = std::make_shared<HttpCloudDatabase>(mServer);
   // The desktop's check: the game's server answers its health call in time.
   mServer->authorized("GET", "/healthz", {}, kHealthSeconds, [finish, origin = mServer->origin()](const engine::net::HttpResponse& r) {
     finish(r.ok(), r.ok() ? "" : "the server at " + origin + " did not answer /healthz: " + describeFailure(r));

@@ -35,7 +35,8 @@ class FireBaseHelper : public GenericSingleton<FireBaseHelper>, public WaitForTa
   // The phone builds' account service (none on the desktop).
   void setAuthentication(std::shared_ptr<CloudAuthentication> auth) { mAuthService = std::move(auth); }
   // The game's server: functions, the device account and (on the desktop) the tree.
-  void setServer(std::shared_ptr<GameServer> server) { mServer = std::move(server); }
+  // Without a database of its own the helper uses the server's tree.
+  void setServer(std::shared_ptr<GameServer> server);
   GameServer* server() const { return mServer.get(); }
   // Where a cloud record that cannot be read is kept for support.
   void setDataFolder(std::filesystem::path folder) { mDataFolder = std::move(folder); }
