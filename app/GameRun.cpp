@@ -57,6 +57,20 @@ class ScriptedPlayer {
   std::mt19937 mRandom;
 };
 
+// Prints the record the board started with, then holds the board so nothing changes it.
+class RecordPrinter : public engine::Behaviour {
+ public:
+  bool* printed = nullptr;
+  void start() override {
+    game::MetroGame* board = game::MetroGame::instance.get();
+    if (!board) return;
+    std::fputs((board->userData.toJson() + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    board->setEnabled(false);
+    *printed = true;
+  }
+};
+
 // One game per data folder: a second one would write the same record and account file. The lock
 // goes with the process, also when it is killed.
 bool lockDataFolder(const std::filesystem::path& folder) {
@@ -189,14 +203,22 @@ int runGame(const Options& options) {
   };
 
   if (options.printRecord) {
-    // The start-up runs first, so the record printed is the one the board chose with the cloud copy.
-    while (!(game::MetroGame::instance && game::MetroGame::instance->hasUserData)) {
+    // The start-up runs first, so the record printed is the one the board chose with the cloud
+    // copy: printed when the board has started, before its first turn changes anything.
+    bool printed = false;
+    engine.world().registerScene(game::kMetropolisScene, [&printed, scene](engine::World& world) {
+      game::buildMetropolisScene(world, scene);
+      // Made last, so it starts after the board has loaded its record and before any update.
+      world.createObject("RecordPrinter").addComponent<RecordPrinter>().printed = &printed;
+    });
+    if (!startup) {
+      engine.world().loadScene(game::kMetropolisScene);
+    }
+    while (!printed) {
       engine.runFrame();
       if (auto code = quitCode()) return *code;
       pace();
     }
-    std::fputs((game::MetroGame::instance->userData.toJson() + "\n").c_str(), stdout);
-    std::fflush(stdout);
     return 0;
   }
 

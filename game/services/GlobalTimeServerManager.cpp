@@ -114,6 +114,8 @@ void GlobalTimeServerManager::start() {
 
 void GlobalTimeServerManager::onApplicationPause(bool paused) {
   if (paused) return;
+  // A board opened without the start-up (tests, tools) has no server and keeps its clock.
+  if (!FireBaseHelper::instance()->server()) return;
   engine::logInfo("Refresh date from server...");
   startRoutine(synchronize());
 }
