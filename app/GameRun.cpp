@@ -20,10 +20,14 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/ImmediateGui.h"
+#include "engine/platform/Renderer.h"
+#include "engine/platform/Window.h"
 #include "game/board/Game.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
+#include "game/scenes/OpenPanel.h"
 #include "game/scenes/StandaloneScene.h"
 #include "game/scenes/StartupScene.h"
 #include "game/services/FireBaseHelper.h"
@@ -103,6 +107,12 @@ double medianOf(std::vector<double> v) {
 }  // namespace
 
 int runGame(const Options& options) {
+  // Without its assets the game would open on an empty stage; a broken installation says where
+  // it looked instead.
+  if (auto assets = engine::checkAssetsFolder(); !assets) {
+    std::fprintf(stderr, "dancetiles: %s\n", assets.message().c_str());
+    return 1;
+  }
   engine::DataFolder dataFolder;
   if (options.dataDir) dataFolder.setOverride(*options.dataDir);
   auto folder = dataFolder.create();
@@ -153,11 +163,12 @@ int runGame(const Options& options) {
 
   std::unique_ptr<DesktopSession> window;
   if (!options.headless && !options.printRecord) {
-    if (desktopAvailable()) {
-      window = std::make_unique<DesktopSession>(engine, options, *folder);
-      if (!window->open()) return 1;
-    } else {
+    window = std::make_unique<DesktopSession>(engine, options, *folder);
+    if (!window->available()) {
       engine::logInfo("the window is not available in this build; running headless");
+      window.reset();
+    } else if (!window->open()) {
+      return 1;
     }
   }
 
@@ -184,12 +195,13 @@ int runGame(const Options& options) {
   }
   // Without a window the overlays still run their pass every frame (their buttons and the
   // game-over banner change the game), recorded instead of drawn.
-  engine::RecordingGui headlessGui;
-  if (!engine.render) {
-    engine.render = [&headlessGui](engine::World& world) {
-      headlessGui.beginPass();
-      engine::paintGui(world, headlessGui);
-    };
+  std::unique_ptr<engine::platform::Window> headlessWindow;
+  std::unique_ptr<engine::platform::Renderer> headlessRenderer;
+  if (!window) {
+    headlessWindow = engine::platform::createHeadlessWindow();
+    headlessRenderer = engine::platform::createHeadlessRenderer();
+    engine.setWindow(headlessWindow.get());
+    engine.setRenderer(headlessRenderer.get());
   }
 
   auto pace = [&, next = std::chrono::steady_clock::now()]() mutable {
@@ -226,6 +238,7 @@ int runGame(const Options& options) {
   if (options.playSeed) player = std::make_unique<ScriptedPlayer>(*options.playSeed);
   bool boardSeen = false;
   bool autoplaySet = false;
+  bool panelOpened = false;
   std::vector<double> saveAcks;
   int savesInFlight = 0;
 
@@ -264,6 +277,13 @@ int runGame(const Options& options) {
     } else {
       engine.runFrame();
       pace();
+    }
+    if (!panelOpened && options.open && game::MetroGame::instance && game::MetroGame::instance->hasUserData) {
+      // Once the board has started, as if the player pressed the panel's button.
+      panelOpened = true;
+      if (!game::findPanelOpener(*options.open)->open(*game::MetroGame::instance)) {
+        engine::logError("--open " + *options.open + ": the panel's buttons are not in this scene");
+      }
     }
     if (!autoplaySet && options.autoplayDepth && game::MetroGame::instance && game::MetroGame::instance->hasUserData) {
       // The scene's start switches its solver off; the demonstration turns it on afterwards.

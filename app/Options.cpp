@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "engine/net/Http.h"
+#include "game/scenes/OpenPanel.h"
 
 namespace app {
 
@@ -38,6 +39,9 @@ Options:
                       without texts plays in English
   --window WxH        open the window at this size in pixels (default 540x960)
   --screenshot FILE   write a PNG of the last frame to FILE (with --frames N: after N frames)
+  --open PANEL        open a panel at start by pressing the buttons a player would (for
+                      screenshots): danceset, danceset:stages, danceset:remixes,
+                      shop, shop:items, shop:costumes, items:ban, items:change
   --bench-frames N    play N frames at 1280x720 without vsync and print
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
                       "frame median X ms, p99 Y ms" (the whole frame until shown) and the
@@ -57,6 +61,9 @@ board; Escape is the back key; F11 toggles fullscreen; F12 saves a screenshot in
 Board lines are 16 integers in the order y = 0..3 and within it x = 0..3, each 0 or a power of two
 from 2 to 4194304. Tools answer one line per input line; a line they cannot take gets
 "error: line N: <reason>" on standard error and the exit code 2.
+
+The game's assets are read from <the program's folder>/../share/dancetiles (installed:
+/usr/share/dancetiles), or from the folder $DANCETILES_ASSETS names; without them it exits 1.
 )";
 
 namespace {
@@ -149,6 +156,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.benchFrames = n;
+    } else if (a == "--open") {
+      if (!value(v)) return std::nullopt;
+      if (!game::findPanelOpener(v)) {
+        std::string known;
+        for (const game::PanelOpener& p : game::panelOpeners()) known += (known.empty() ? "" : ", ") + std::string(p.name);
+        error = "unknown panel \"" + v + "\" (known: " + known + ")";
+        return std::nullopt;
+      }
+      o.open = v;
     } else if (a == "--scene") {
       if (!value(v)) return std::nullopt;
       if (v != "metropolis" && v != "standalone") {

@@ -28,6 +28,7 @@ struct Options {
   bool realtime = false;                // --realtime: headless frames paced at 60 a second
   // Frames that measure online saves: one online save every second (with --bench-frames).
   bool benchOnlineSaves = false;
+  std::optional<std::string> open;  // a panel opened at start (--open), by its opener's name
   int windowWidth = 0;  // 0: the default portrait window
   int windowHeight = 0;
 };

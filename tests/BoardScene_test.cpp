@@ -1,10 +1,15 @@
 // The board scene played headless: turns, game over, new games, restarts and the record.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include "engine/core/Log.h"
+#include "engine/render/Components.h"
 #include "game/board/LandTile.h"
 #include "game/board/risingText.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/GlobalTimeServerManager.h"
 #include "game/progression/RecordDate.h"
 #include "game/progression/UserData.h"
 #include "support/BoardSceneFixture.h"
@@ -83,6 +88,44 @@ TEST_F(BoardSceneTest, LockedInputDiscardsMovesAndUnlocksATenthOfASecondLater) {
   EXPECT_TRUE(board().lockSlideInput());
   frames(2);
   EXPECT_FALSE(board().lockSlideInput());
+}
+
+// Swipes in a row through the real input path on the 1080 x 1920 default screen: the second
+// press comes in the frame after the first swipe's release, while the tiles still glide, and is
+// released once they have landed.
+TEST_F(BoardSceneTest, QuickSwipesInARowEachCountFromTheirOwnPress) {
+  struct Case {
+    const char* what;
+    engine::Vec2 secondPress, secondRelease;
+    Movement expected;
+  };
+  const Case cases[] = {
+      {"left after up", {540, 1300}, {340, 1300}, Movement::right},
+      {"right after up", {340, 1300}, {540, 1300}, Movement::left},
+      {"down after up", {540, 1300}, {540, 1000}, Movement::down},
+  };
+  for (const Case& c : cases) {
+    startScene();
+    frames(2);
+    setBoard({0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0});
+    input().queueMouseMove({540, 900});
+    input().queueMouseButton(0, true);
+    frames(1);
+    input().queueMouseMove({540, 1200});
+    input().queueMouseButton(0, false);
+    frames(1);
+    ASSERT_EQ(board().movement, Movement::up) << c.what;
+    input().queueMouseMove(c.secondPress);
+    input().queueMouseButton(0, true);
+    frames(1);
+    ASSERT_NE(board().gameState, GameStates::waitingForInput) << c.what << ": the press came during the glide";
+    settle();
+    input().queueMouseMove(c.secondRelease);
+    input().queueMouseButton(0, false);
+    frames(1);
+    EXPECT_EQ(board().movement, c.expected) << c.what;
+    stopScene();
+  }
 }
 
 TEST_F(BoardSceneTest, FullBoardWithoutMovesOpensGameOverAndTryAgainStartsTheNextDay) {
@@ -185,6 +228,73 @@ TEST_F(BoardSceneTest, DamagedDeviceRecordIsKeptAsideAndTheGameStartsFresh) {
     kept = prefs().getString(key) == "{\"celebrity\": \"lots\"";
   }
   EXPECT_TRUE(kept);
+}
+
+TEST_F(BoardSceneTest, DamagedDeviceRecordIsKeptAsideOnceOverSeveralStarts) {
+  const std::string damaged = "{\"celebrity\": \"many\"";
+  startScene();
+  prefs().setString("UserData", damaged);
+  prefs().save();
+  stopScene();
+  std::filesystem::path file;
+  for (int start = 0; start < 3; ++start) {
+    startScene();
+    // A later start is a later second: each would get a key of its own.
+    game::GlobalTimeServerManager::instance()->setOffsetMilliseconds((start + 1) * 5000);
+    frames(2);
+    EXPECT_EQ(board().userData.celebrity, 20);
+    file = prefs().filePath();
+    stopScene();
+  }
+  std::ifstream in(file);
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t copies = 0;
+  for (size_t at = stored.find("many"); at != std::string::npos; at = stored.find("many", at + 1)) ++copies;
+  EXPECT_EQ(copies, 2u) << "the record and one copy kept aside:\n" << stored;
+}
+
+TEST_F(BoardSceneTest, RecordWithAnUnknownDanceShowsDanceZeroAndKeepsItsChoice) {
+  for (int dance : {-1, 99}) {
+    game::UserData record;
+    record.currentDance = dance;
+    record.makeChecksum();
+    startScene();
+    prefs().setString("UserData", record.toJson());
+    prefs().save();
+    stopScene();
+    engine::LogCapture log;
+    startScene();
+    frames(2);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "dance " + std::to_string(dance)), 1) << dance;
+    EXPECT_EQ(board().userData.currentDance, dance);
+    int tiles = 0;
+    for (const auto& column : board().tileGrid)
+      for (const auto& tile : column) tiles += tile ? 1 : 0;
+    EXPECT_EQ(tiles, 16) << dance;
+    setBoard({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    auto* shown = board().tileGrid[0][0] ? board().tileGrid[0][0]->getComponent<game::LandTile>() : nullptr;
+    ASSERT_NE(shown, nullptr) << dance;
+    EXPECT_EQ(shown->value, 2) << "the tile objects show the board";
+    stopScene();
+  }
+}
+
+TEST_F(BoardSceneTest, EachCellDancesItsOwnVariationOnAllItsModels) {
+  startScene();
+  frames(2);
+  std::set<int> variations;
+  for (const auto& column : board().tileGrid) {
+    for (const auto& tile : column) {
+      ASSERT_TRUE(tile);
+      std::set<int> ofTile;
+      for (engine::Animator* a : tile->getComponentsInChildren<engine::Animator>(true)) ofTile.insert(a->getInteger("Dance"));
+      ASSERT_EQ(ofTile.size(), 1u) << "every model of a cell dances the same variation";
+      EXPECT_GE(*ofTile.begin(), 0);
+      EXPECT_LT(*ofTile.begin(), 10);
+      variations.insert(*ofTile.begin());
+    }
+  }
+  EXPECT_GE(variations.size(), 4u) << "sixteen cells drawing from ten variations do not all dance alike";
 }
 
 TEST_F(BoardSceneTest, RecordOfAnotherBoardSizeStartsAnEmptyFourByFourBoard) {

@@ -191,11 +191,52 @@ TEST_F(ShellSceneTest, FullScreenPanelsHideTheStageOnceUntilTheLastCloses) {
   EXPECT_FALSE(board().lockSlideInput());
 }
 
-TEST_F(ShellSceneTest, ReleasesOnTheDimmedBackgroundAreNotSwipes) {
+// A mouse drag through the real input path: pressed in the board's band, released 300 pixels
+// higher (on the 1080 x 1920 default screen), one frame each.
+TEST_F(ShellSceneTest, DragsReleasedOverAnOpenPopupDoNotMoveTheBoard) {
+  struct Case {
+    const char* what;
+    int (Popup::*open)();  // null: no popup
+    bool moves;
+  };
+  const Case cases[] = {
+      {"no popup: the drag is a swipe", nullptr, true},
+      {"over the settings panel", &Popup::ShowSetting, false},
+      {"over the credits", &Popup::ShowCredit, false},
+  };
+  for (const Case& c : cases) {
+    start();
+    setBoard({0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    if (c.open) (popup().*c.open)();
+    frames(1);
+    const int moves = board().move;
+    input().queueMouseMove({540, 900});
+    input().queueMouseButton(0, true);
+    frames(1);
+    input().queueMouseMove({540, 1200});
+    input().queueMouseButton(0, false);
+    frames(1);
+    settle();
+    EXPECT_EQ(board().move, moves + (c.moves ? 1 : 0)) << c.what;
+    EXPECT_FALSE(board().touchSaver) << c.what << ": the flag lives one frame";
+    stopScene();
+  }
+}
+
+TEST_F(ShellSceneTest, TouchReleasedOverTheCouponPanelIsNoSwipe) {
   start();
-  board().touchSaver = false;
-  popup().background->getComponent<game::TouchSaver>()->OnPointerUp();
-  EXPECT_TRUE(board().touchSaver);
+  setBoard({0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  popup().showCoupon(nullptr, nullptr);
+  engine().platform().kind = engine::RuntimePlatform::Android;
+  frames(1);
+  const int moves = board().move;
+  input().queueTouches({{0, {540, 900}, engine::TouchPhase::Began}});
+  frames(1);
+  input().queueTouches({{0, {540, 1200}, engine::TouchPhase::Ended}});
+  frames(1);
+  input().queueTouches({});
+  settle();
+  EXPECT_EQ(board().move, moves);
 }
 
 TEST_F(ShellSceneTest, TimeSyncFailureOffersOnlyQuitting) {

@@ -56,6 +56,12 @@ void Input::queueText(std::string utf8) {
   mQueue.push_back(std::move(e));
 }
 
+void Input::queueComposition(std::string utf8) {
+  Event e{Event::Kind::Composition};
+  e.name = std::move(utf8);
+  mQueue.push_back(std::move(e));
+}
+
 void Input::setScreen(int width, int height, float dpi) {
   mWidth = width;
   mHeight = height;
@@ -99,6 +105,10 @@ void Input::beginFrame() {
         break;
       case Event::Kind::Text:
         mTyped += e.name;
+        mComposition.clear();  // the input method committed what it composed
+        break;
+      case Event::Kind::Composition:
+        mComposition = e.name;
         break;
     }
   }

@@ -46,6 +46,9 @@ class Input {
 
   // Text typed this frame (UTF-8), for input fields.
   const std::string& typedText() const { return mTyped; }
+  // What the input method is composing and has not committed yet (a Hangul syllable being
+  // built): shown in the focused field, not part of its text. Kept until the method changes it.
+  const std::string& compositionText() const { return mComposition; }
 
   int screenWidth() const { return mWidth; }
   int screenHeight() const { return mHeight; }
@@ -60,13 +63,15 @@ class Input {
   // The touches as they stand in the coming frame (a backend passes every live touch each frame).
   void queueTouches(std::vector<Touch> touches);
   void queueText(std::string utf8);
+  // The input method's unfinished text as it now stands (empty when it has none).
+  void queueComposition(std::string utf8);
   void setScreen(int width, int height, float dpi);
 
   void beginFrame();
 
  private:
   struct Event {
-    enum class Kind { Key, Mouse, MouseMove, Button, Axis, Text } kind;
+    enum class Kind { Key, Mouse, MouseMove, Button, Axis, Text, Composition } kind;
     int code = 0;
     bool down = false;
     Vec2 position;
@@ -83,6 +88,7 @@ class Input {
   std::map<std::string, float, std::less<>> mAxes;
   std::vector<Touch> mTouches;
   std::string mTyped;
+  std::string mComposition;
   Vec2 mMouse;
   int mWidth = 1080;
   int mHeight = 1920;

@@ -2,6 +2,7 @@
 // animators. Plain data; the renderer backend reads it every frame.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -21,6 +22,7 @@ class Renderer : public Behaviour {
   std::string mesh;  // model library name, e.g. "dancer/0/metro-8/body"
   Material material;
   bool castShadows = true;
+  int layer = 0;  // 0..31; a camera draws the layers of its culling mask
 };
 
 class MeshRenderer : public Renderer {};
@@ -35,6 +37,9 @@ class Camera : public Behaviour {
   float farClip = 1000;
   Color background{0.1f, 0.1f, 0.15f, 1};
   std::string targetTexture;  // render into this render texture instead of the screen
+  std::uint32_t cullingMask = ~0u;  // bit n set: renderers of layer n are drawn
+
+  bool draws(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u) != 0; }
 };
 
 class Light : public Behaviour {

@@ -182,4 +182,31 @@ void MeshBuilder::torus(Vec3 center, Quat rotation, float ringRadius, float tube
   grid(points, sides, segments, true, color, skin);
 }
 
+void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb, Color cc, Color cd, const SkinRule& skin) {
+  const Vec3 n = Vec3::cross(b - a, d - a).normalized();
+  const auto first = static_cast<std::uint32_t>(mMesh.vertices.size());
+  const Vec3 corners[] = {a, b, c, d};
+  const Color colors[] = {ca, cb, cc, cd};
+  for (int i = 0; i < 4; ++i) {
+    Vertex v;
+    v.position = corners[i];
+    v.normal = n;
+    v.color = colors[i];
+    if (skin) skin(v);
+    mMesh.vertices.push_back(v);
+  }
+  for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mMesh.indices.push_back(first + k);
+}
+
+void MeshBuilder::box(Vec3 center, Vec3 halfSize, Color color, const SkinRule& skin, Quat rotation) {
+  auto at = [&](float x, float y, float z) { return center + rotation * Vec3{x * halfSize.x, y * halfSize.y, z * halfSize.z}; };
+  // Each face counter-clockwise seen from outside.
+  quad(at(-1, -1, 1), at(1, -1, 1), at(1, 1, 1), at(-1, 1, 1), color, color, color, color, skin);      // +z
+  quad(at(1, -1, -1), at(-1, -1, -1), at(-1, 1, -1), at(1, 1, -1), color, color, color, color, skin);  // -z
+  quad(at(1, -1, 1), at(1, -1, -1), at(1, 1, -1), at(1, 1, 1), color, color, color, color, skin);      // +x
+  quad(at(-1, -1, -1), at(-1, -1, 1), at(-1, 1, 1), at(-1, 1, -1), color, color, color, color, skin);  // -x
+  quad(at(-1, 1, 1), at(1, 1, 1), at(1, 1, -1), at(-1, 1, -1), color, color, color, color, skin);      // +y
+  quad(at(-1, -1, -1), at(1, -1, -1), at(1, -1, 1), at(-1, -1, 1), color, color, color, color, skin);  // -y
+}
+
 }  // namespace engine

@@ -55,6 +55,12 @@ class MeshBuilder {
   void torus(Vec3 center, Quat rotation, float ringRadius, float tubeRadius, Color color, const SkinRule& skin,
              int segments = 16, int sides = 6);
 
+  // A box with flat faces and sharp edges (a speaker cabinet, a truss plate).
+  void box(Vec3 center, Vec3 halfSize, Color color, const SkinRule& skin, Quat rotation = {});
+  // A flat four-cornered panel a..d (counter-clockwise seen from its front), each corner in its own
+  // colour so the panel shades as a gradient (a floor, a backdrop).
+  void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb, Color cc, Color cd, const SkinRule& skin);
+
   size_t vertexCount() const { return mMesh.vertices.size(); }
 
  private:

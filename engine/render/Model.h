@@ -57,10 +57,12 @@ struct AnimationClip {
   std::vector<JointTrack> tracks;
 };
 
-// An animation controller: the clips it can play, chosen by the integer parameter "Dance"
-// (index into clips, clamped), played at `speed`.
+// An animation controller: the clips it can play, chosen by the animator's integer parameter
+// named `clipParameter` (index into clips, clamped; the first clip when it is empty), played at
+// `speed`.
 struct AnimatorController {
   std::vector<std::string> clips;
+  std::string clipParameter;
   float speed = 1;
 };
 

@@ -7,10 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#ifndef DT_INSTALLED_ASSETS_DIR
-#define DT_INSTALLED_ASSETS_DIR "../share/dancetiles/assets"
-#endif
-
 namespace engine {
 namespace fs = std::filesystem;
 
@@ -24,21 +20,30 @@ std::string binaryFolder() {
 
 }  // namespace
 
-std::string findAssetsFolder(const char* variable, const std::string& sourceTree, const std::string& binary) {
+std::string findAssetsFolder(const char* variable, const std::string& binary) {
   if (variable && *variable) {
     std::string folder = variable;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
   }
-  std::error_code ec;
-  if (!sourceTree.empty() && fs::is_directory(sourceTree, ec)) return sourceTree;
-  return (fs::path(binary) / DT_INSTALLED_ASSETS_DIR).lexically_normal().string();
+  // Lexically, not through the link: the message for a missing folder names the place the
+  // package puts it.
+  std::string folder = (fs::path(binary) / ".." / "share" / "dancetiles").lexically_normal().string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 std::string assetsFolder() {
   // The binary's folder is looked up once; the variable is read every time, so tests may set it.
   static const std::string binary = binaryFolder();
-  return findAssetsFolder(std::getenv("DANCETILES_ASSETS"), DT_SOURCE_ASSETS_DIR, binary);
+  return findAssetsFolder(std::getenv("DANCETILES_ASSETS"), binary);
+}
+
+Status checkAssetsFolder() {
+  const std::string folder = assetsFolder();
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return Status::ok();
+  return Status::error("the game's assets folder " + folder + " is missing (reinstall the game, or set DANCETILES_ASSETS)");
 }
 
 std::string resolveResource(std::string_view path) {

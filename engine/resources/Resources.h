@@ -1,7 +1,9 @@
 // Resources packed with the game: files under the assets folder, named by a path relative to it
 // ("Data/Localization", "Fonts/NanumGothic.ttf", "Sounds/moveTile.wav"). The folder is
-// $DANCETILES_ASSETS when set, else the source tree's assets/ folder the build was made from while
-// it exists, else the copy installed beside the binary (<binary folder>/../share/dancetiles/assets).
+// $DANCETILES_ASSETS when set, else <folder of the running program>/../share/dancetiles: in an
+// installed or unpacked package that is the copy installed with it (/usr/games/dancetiles reads
+// /usr/share/dancetiles), and a build folder carries a link of that name to the source tree's
+// assets/, so the same rule finds them there.
 #pragma once
 
 #include <string>
@@ -15,8 +17,11 @@ namespace engine {
 std::string assetsFolder();
 
 // The same rule with its inputs given (tests): `variable` is the value of DANCETILES_ASSETS, or
-// nullptr when it is not set.
-std::string findAssetsFolder(const char* variable, const std::string& sourceTree, const std::string& binaryFolder);
+// nullptr when it is not set; `binaryFolder` the folder of the running program.
+std::string findAssetsFolder(const char* variable, const std::string& binaryFolder);
+
+// An error naming the assets folder when it is not there (a broken installation), else ok.
+Status checkAssetsFolder();
 
 // The file of a resource path, or an empty string when there is none. A path without an
 // extension also finds the file with any extension (the first in name order).

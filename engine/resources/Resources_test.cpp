@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/prefs/TempFolder_test.h"
@@ -19,14 +20,45 @@ void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
-TEST(ResourcesTest, TheVariableWinsThenTheSourceTreeThenTheInstalledCopy) {
-  TempFolder tree;
-  const std::string source = tree.path().string();
-  const std::string bin = "/opt/dancetiles/bin";
-  EXPECT_EQ(findAssetsFolder("/my/assets/", source, bin), "/my/assets");
-  EXPECT_EQ(findAssetsFolder("", source, bin), source) << "an empty variable counts as unset";
-  EXPECT_EQ(findAssetsFolder(nullptr, source, bin), source);
-  EXPECT_EQ(findAssetsFolder(nullptr, source + "/gone", bin), "/opt/dancetiles/share/dancetiles/assets");
+TEST(ResourcesTest, TheVariableWinsElseTheShareFolderBesideTheProgram) {
+  struct Case {
+    const char* variable;
+    std::string binary;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/my/assets/", "/usr/games", "/my/assets"},
+      {"", "/usr/games", "/usr/share/dancetiles"},  // an empty variable counts as unset
+      {nullptr, "/usr/games", "/usr/share/dancetiles"},
+      {nullptr, "/usr/bin/", "/usr/share/dancetiles"},
+      {nullptr, "/tmp/root/usr/games", "/tmp/root/usr/share/dancetiles"},  // an unpacked package
+      {nullptr, "/home/me/dancetiles/build/app", "/home/me/dancetiles/build/share/dancetiles"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(findAssetsFolder(c.variable, c.binary), c.expected) << (c.variable ? c.variable : "unset") << " " << c.binary;
+  }
+}
+
+// This test program runs from the build tree: the same rule must land on the source tree's
+// assets through the link the build puts beside it.
+TEST(ResourcesTest, ProgramsRunFromTheBuildFindTheSourceTreesAssets) {
+  if (std::getenv("DANCETILES_ASSETS")) GTEST_SKIP() << "DANCETILES_ASSETS is set";
+  ASSERT_TRUE(checkAssetsFolder().isOk()) << checkAssetsFolder().message();
+  std::error_code ec;
+  EXPECT_TRUE(fs::equivalent(assetsFolder(), fs::path(DT_TEST_SOURCE_DIR) / "assets", ec))
+      << assetsFolder() << " is not the source tree's assets folder";
+  EXPECT_FALSE(resolveResource("Data/Localization").empty());
+}
+
+TEST(ResourcesTest, AMissingAssetsFolderIsAnErrorNamingIt) {
+  TempFolder folder;
+  const std::string gone = (folder.path() / "usr" / "share" / "dancetiles").string();
+  AssetsOverride assets(gone);
+  auto status = checkAssetsFolder();
+  ASSERT_FALSE(status.isOk());
+  EXPECT_NE(status.message().find(gone), std::string::npos) << status.message();
+  fs::create_directories(gone);
+  EXPECT_TRUE(checkAssetsFolder().isOk());
 }
 
 TEST(ResourcesTest, NamesResolveInsideTheFolderWithOrWithoutAnExtension) {

@@ -35,15 +35,18 @@ class Text : public Behaviour {
 
 class Image : public Behaviour {
  public:
-  std::string sprite;  // resource path of the picture; empty draws a plain rectangle
-  Color color = Color::white();
+  std::string sprite;  // resource path of the picture ("Textures/UI/Lock"); empty draws a plain rectangle
+  Color color = Color::white();  // tints the picture
   float fillAmount = 1.0f;
+  bool rounded = true;  // corners rounded like the interface's panels (off for square art)
+  bool preserveAspect = false;  // the picture keeps its shape, cut to fill the rectangle
 };
 
 class RawImage : public Behaviour {
  public:
   std::string texture;  // a resource path or the name of a render texture
   Color color = Color::white();
+  bool preserveAspect = false;  // the picture keeps its shape, cut to fill the rectangle
 };
 
 class Button : public Behaviour {
@@ -86,6 +89,7 @@ class Slider : public Behaviour {
   float minValue = 0;
   float maxValue = 1;
   bool interactable = true;
+  bool highlighted = false;  // drawn in warm colours with a glow that pulses twice a second
   float value() const { return mValue; }
   void setValue(float v);
 

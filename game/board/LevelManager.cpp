@@ -38,6 +38,7 @@ void LevelManager::setLevel(int value) {
   if (slider) {
     slider->setValue(std::clamp(static_cast<float>(level) / 11.0f, 0.0f, 1.0f));
     if (auto* animator = slider->object().getComponent<engine::Animator>()) animator->setBool("Hit", level > 11);
+    slider->highlighted = level > 11;  // past the last level the bar glows
   }
 }
 

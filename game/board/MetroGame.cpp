@@ -4,23 +4,31 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "game/audio/EffectPlayer.h"
+#include "game/board/BoardInput.h"
 #include "game/board/LevelManager.h"
 #include "game/board/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/shops/LCShop.h"
+#include "game/services/SceneInstance.h"
 #include "game/services/YieldInstructionCache.h"
+#include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
 #include "game/ui/Popup.h"
 
 namespace game {
 
 void MetroGame::awake() {
-  if (!instance) instance = this;
+  claimSceneInstance(instance, this);
   SetDragThreshold();
 }
 
 void MetroGame::start() {
+  for (engine::Object* o : {getItemPopup.get(), getItemImage.get(), getItemFeaverImage.get()}) {
+    if (auto* b = o ? o->getComponent<engine::Button>() : nullptr) b->onClick.addListener([this] { HideGetItemPopup(); });
+  }
   if (startWithEffectMute && EffectPlayer::instance) EffectPlayer::instance->Mute(true);
   if (gameOverPanel) gameOverPanel->setActive(false);
 
@@ -35,6 +43,8 @@ void MetroGame::start() {
     // The record in play is the one we just changed: it carries its own checksum from now on.
     userData.makeChecksum();
   }
+
+  UpdateUnlockableItem();
 
   grid = userData.GetGrid();
   bgrid = userData.GetBGrid();
@@ -59,30 +69,34 @@ void MetroGame::start() {
 
   buildRotationMap();
 
+  if (deleteBlockButton) deleteBlockButton->onClick.addListener([this] { OnClickDeleteBlock(); });
+  if (changeBlockButton) changeBlockButton->onClick.addListener([this] { OnClickChange(); });
+  if (deleteGroupButton) deleteGroupButton->onClick.addListener([this] { OnClickDeleteGroup(); });
   if (settingButton) settingButton->onClick.addListener([this] { OnClickSetting(); });
   if (shopButton) shopButton->onClick.addListener([this] { OnClickShop(); });
   if (danceSetButton) danceSetButton->onClick.addListener([this] { OnClickDanceSet(); });
   if (continueButton) continueButton->onClick.addListener([this] { ContinueWithItem(); });
+
+  UpdateItemCountText();
 
   gameState = GameStates::loaded;
   isPause = false;
   movement = Movement::none;
 
   startRoutine("UpdateAutoSave", UpdateAutoSave());
+  AdsManager::instance()->initialize();
 
   GlobalTimeServerManager::instance()->IsDone = [self = engine::Ref<MetroGame>(this)](bool ok) {
     if (self) self->OnTimeSyncDone(ok);
   };
 }
 
-void MetroGame::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
 
 void MetroGame::update() {
+  mInputReadThisFrame = false;
   handleBackKey();
-  if (isPause || isExit) return;
-  runTurnState();
+  if (!isPause && !isExit) runTurnState();
+  if (!mInputReadThisFrame) readPressOnly();
 }
 
 void MetroGame::handleBackKey() {
@@ -100,11 +114,22 @@ void MetroGame::handleBackKey() {
     return;
   }
   if (getItemPopup && getItemPopup->activeSelf()) {
-    getItemPopup->setActive(false);
+    HideGetItemPopup();
     return;
   }
   if (handlePopupBackKey()) return;
-  // The dance set panel's and the shop's entries join when those panels exist.
+  if (danceSet && danceSet->activeSelf()) {
+    if (auto* panel = danceSet->getComponent<LCDanceSet>()) {
+      panel->CloseDanceShop();
+    } else {
+      danceSet->setActive(false);
+    }
+    return;
+  }
+  if (shop && shop->activeSelf()) {
+    if (LCShop* s = GetShopComponent()) s->CloseShop();
+    return;
+  }
   askToLeaveGame(true);
 }
 
@@ -134,13 +159,8 @@ void MetroGame::runTurnState() {
         movement = Movement::none;
         break;
       }
-      switch (movement) {
-        case Movement::left: success = moveLeft(); break;
-        case Movement::right: success = moveRight(); break;
-        case Movement::up: success = moveUp(0); break;
-        case Movement::down: success = moveDown(); break;
-        case Movement::none: return;
-      }
+      if (movement == Movement::none) return;
+      success = slideBoard(*this, movement);
       animateTiles();
       gameState = GameStates::checkAnimation;
       break;
@@ -187,9 +207,12 @@ void MetroGame::showGameOver() {
   if (tryAgrainButton) tryAgrainButton->object().setActive(true);
   if (continueButton) continueButton->object().setActive(true);
   if (dancePoint) dancePoint->text = "0";
+  stopRoutine("MoveScoreToDancePoint");
+  startRoutine("MoveScoreToDancePoint", MoveScoreToDancePoint());
 
   auto tryAgainListener = [this] {
     playButtonTouch();
+    ScoreToDancePoint();
     tryAgain();
   };
   if (IsFinished(finishValue)) {
@@ -250,7 +273,7 @@ void MetroGame::OnClickShop() {
 
 void MetroGame::OnClickDanceSet() {
   playButtonTouch();
-  if (danceSet) danceSet->setActive(true);
+  OnClickDanceSet(0);
 }
 
 void MetroGame::playButtonTouch() {

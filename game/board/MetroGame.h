@@ -17,12 +17,17 @@
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
 #include "game/board/Board.h"
+#include "game/board/BoardItems.h"
+#include "game/board/ItemType.h"
 #include "game/board/ManagerBase.h"
 #include "game/board/Movement.h"
 #include "game/progression/UserData.h"
 #include "game/ui/Callback.h"
 
 namespace game {
+
+class GridSelection;
+class LCShop;
 
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
 
@@ -43,7 +48,7 @@ class MetroGame : public ManagerBase, public Board {
   engine::Ref<engine::Object> shop, danceSet;
   engine::Ref<engine::Object> getItemPopup, getItemImage, getItemFeaverImage;
   engine::Ref<engine::Text> dancePointText, celebPointText, dayText;
-  engine::Ref<engine::Text> deleteBlockCountText, changeBlockCountText, deleteGroupCountText;
+  engine::Ref<engine::Text> deleteBlockItemCountText, changeBlockItemCountText, deleteGroupItemCountText;
   engine::Ref<engine::EventSystem> eventSystem;
   engine::Template cell;
   std::vector<engine::Template> dances;
@@ -83,6 +88,13 @@ class MetroGame : public ManagerBase, public Board {
   std::vector<engine::Ref<engine::Object>> cells;
   std::array<std::array<engine::Ref<engine::Object>, 4>, 4> tileGrid{};
 
+  // Board items and the selection view.
+  bool isSelectionMode = false;
+  ItemMode itemMode = ItemMode::BlockDelete;
+  engine::Ref<engine::Object> deleteBlockImage, deleteGroupImage, changeBlockImage;
+  engine::Ref<GridSelection> gridSelection;
+  CameraAngle normalAngle, selectionAngle;
+
   // Solver.
   bool solver = false;
   bool solver1 = false;
@@ -97,7 +109,6 @@ class MetroGame : public ManagerBase, public Board {
   void onApplicationPause(bool paused) override;
   // The waiting popup shown on resume until the clock is synchronised again (-1: none).
   int resumeWaitingHandle = -1;
-  void onDestroy() override;
 
   // Turn loop and game flow.
   void tryAgain();
@@ -107,15 +118,54 @@ class MetroGame : public ManagerBase, public Board {
   void OnClickSetting();
   void OnClickShop();
   void OnClickDanceSet();
+  // Opens the dance set panel on page 0 (dances), 1 (stages) or 2 (remixes); another page leaves
+  // the panel on the tab it shows.
+  void OnClickDanceSet(int page);
   // The stage is turned away (and the board paused) while a full-screen panel covers it.
   void HideStage();
   void ShowStage();
   // The top bar: dance points, celebrity points and the business day.
   void UpdateCoins();
+
+  // Progression. The finished game's score becomes dance points (twice the score from 4096 on),
+  // then new unlocks are announced.
+  void ScoreToDancePoint();
+  // The game-over panel's count-up, started by name ("MoveScoreToDancePoint") when a game ends.
+  engine::Routine MoveScoreToDancePoint();
+  // Announces the first new dance, stage and remix the points reach, in one notice that leads to
+  // the dance set panel's page of the first kind.
+  void CheckUnlockableItem();
+  // Ownership from the dance points alone; each owned stage's decoration stands on the stage.
+  void UpdateUnlockableItem();
+  // Makes dance `index` the one in use and rebuilds every tile object with the board's values.
+  // An index outside the catalogue dances entry 0 while the record keeps the index.
+  void ChangeDance(int index);
+  // The item reward popup: its picture shows the item won (None keeps the picture).
+  void ShowGetItemPopup(ItemType type);
+  void HideGetItemPopup();
+  // The celebrity shop panel's component on `shop`, or nullptr. A template so the controller
+  // does not depend on the shop's header; call it as GetShopComponent().
+  template <class Shop = LCShop>
+  Shop* GetShopComponent() const {
+    return shop ? shop->template getComponent<Shop>() : nullptr;
+  }
   // The server-time manager's completion: hides the waiting popup, or on failure tells the
   // player the connection failed with a notice whose confirm ends the application.
   void OnTimeSyncDone(bool success);
   engine::Routine DelayWithSeconds(float seconds, Callback action);
+
+  // Board items.
+  void OnClickDeleteBlock();
+  void OnClickChange();
+  void OnClickDeleteGroup();
+  void DeleteBlock();
+  void ChangeBlock();
+  void ReturnToNormalView();
+  // The item counters as plain numbers, and the dance points.
+  void UpdateItemCountText();
+  void UpdateItemSlotHighlight();
+  // Glides the camera to `angle` in 0.5 s; slides stay locked while the selection view is open.
+  engine::Routine MoveCameraAngle(CameraAngle angle);
 
   // Input.
   void checkInput();
@@ -125,7 +175,7 @@ class MetroGame : public ManagerBase, public Board {
   void checkXBoxButtons();
   void checkXBoxDPad();
   void checkXBoxStartButton();
-  // Our addition on the desktop: the left stick as the four directions, once per push.
+  // On the desktop the gamepad's left stick moves the board too: four directions, once per push.
   void checkXBoxLeftStick();
   bool lockSlideInput() const { return _lockSlideInput; }
   void lockSlideInput(bool value);
@@ -157,6 +207,8 @@ class MetroGame : public ManagerBase, public Board {
   // Preference keys of the device copy and of damaged copies kept aside.
   static constexpr const char* kUserDataKey = "UserData";
   static constexpr const char* kDamagedUserDataPrefix = "UserData.damaged-";
+  // The key of the damaged copy kept aside most recently.
+  static constexpr const char* kDamagedUserDataLastKey = "UserData.lastDamaged";
 
   // Called after every device save has been handed over: each turn's, a new game's and every
   // online save's (the headless --play mode reports the turn from it).
@@ -174,13 +226,22 @@ class MetroGame : public ManagerBase, public Board {
   void showGameOver();
   void playButtonTouch();
   void checkSwipe(bool pressed, bool released, engine::Vec2 position);
+  // Takes a press in a frame whose turn state reads no input (the tiles still glide, a panel is
+  // open), so the release that follows measures from it.
+  void readPressOnly();
   // The device copy as stored, before any cut; absent when missing, ignored or damaged.
   std::optional<UserData> readDeviceCopy();
   int remixCatalogueSize() const;
 
   void runSolver();
 
+  void enterSelectionView(ItemMode mode, engine::Button* pressed);
+
   bool _lockSlideInput = false;
+  // The camera's rotation when the stage was turned away, for the selection view's return.
+  engine::Quat mRotationBeforeHide;
+  bool mPressSeen = false;       // firstPressPos holds a press this reader saw
+  bool mInputReadThisFrame = false;
   std::future<int> mPendingDecision;
 };
 

@@ -2,11 +2,13 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "game/board/BoardInput.h"
 #include "game/board/MetroGame.h"
 
 namespace game {
 
 void MetroGame::checkInput() {
+  mInputReadThisFrame = true;
   const engine::RuntimePlatform kind = engine::Engine::current().platform().kind;
   if (kind == engine::RuntimePlatform::Desktop) {
     checkKeyboardInput();
@@ -41,30 +43,39 @@ void MetroGame::checkSwipeTouch() {
   checkSwipe(t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position);
 }
 
+void MetroGame::readPressOnly() {
+  const engine::Input& in = engine::Engine::current().input();
+  if (engine::Engine::current().platform().kind == engine::RuntimePlatform::Desktop) {
+    if (in.getMouseButtonDown(0)) checkSwipe(true, false, in.mousePosition());
+  } else if (in.touchCount() > 0 && in.getTouch(0).phase == engine::TouchPhase::Began) {
+    checkSwipe(true, false, in.getTouch(0).position);
+  }
+}
+
 void MetroGame::checkSwipe(bool pressed, bool released, engine::Vec2 position) {
   const engine::Input& in = engine::Engine::current().input();
   const float width = static_cast<float>(in.screenWidth());
   const float height = static_cast<float>(in.screenHeight());
   if (pressed) {
     firstPressPos = position;
+    mPressSeen = true;
     // The top and bottom bands belong to the interface.
     if (position.y < 0.23f * height || position.y > 0.7f * height) {
       firstPressPos = {};
       return;
     }
   }
-  if (released && !(firstPressPos == engine::Vec2{}) && !touchSaver) {
+  // A release whose press this reader did not see (it came while no input was read) would
+  // measure from an older swipe's start: it is no swipe.
+  const bool pressSeen = mPressSeen;
+  if (released) mPressSeen = false;
+  if (released && pressSeen && !(firstPressPos == engine::Vec2{}) && !touchSaver) {
     secondPressPos = position;
     currentSwipe = secondPressPos - firstPressPos;
     const float length = currentSwipe.magnitude();
     currentSwipe = currentSwipe.normalized();
     if (length < 0.05f * std::min(width, height)) return;
-    const float x = currentSwipe.x;
-    const float y = currentSwipe.y;
-    if (y > 0 && x > -0.5f && x < 0.5f) movement = Movement::up;
-    if (y < 0 && x > -0.5f && x < 0.5f) movement = Movement::down;
-    if (x < 0 && y > -0.5f && y < 0.5f) movement = Movement::right;
-    if (x > 0 && y > -0.5f && y < 0.5f) movement = Movement::left;
+    if (const Movement m = swipeMovement(currentSwipe, Facing::Mirrored); m != Movement::none) movement = m;
     return;
   }
   touchSaver = false;
@@ -82,10 +93,7 @@ void MetroGame::checkXBoxDPad() {
   const engine::Input& in = engine::Engine::current().input();
   const DPad reading{in.getAxis("XBox_DPad_Horizontal"), in.getAxis("XBox_DPad_Vertical")};
   if (reading == oldDPad) return;
-  if (reading.leftRight < -0.1f) movement = Movement::right;
-  if (reading.leftRight > 0.1f) movement = Movement::left;
-  if (reading.upDown > 0.1f) movement = Movement::up;
-  if (reading.upDown < -0.1f) movement = Movement::down;
+  if (const Movement m = padMovement(reading, 0.1f, Facing::Mirrored); m != Movement::none) movement = m;
   oldDPad = reading;
 }
 
@@ -96,10 +104,7 @@ void MetroGame::checkXBoxLeftStick() {
   auto quantise = [](float v) { return v > 0.5f ? 1.0f : (v < -0.5f ? -1.0f : 0.0f); };
   const DPad reading{quantise(in.getAxis("XBox_LeftStick_Horizontal")), quantise(in.getAxis("XBox_LeftStick_Vertical"))};
   if (reading == oldStick) return;
-  if (reading.leftRight < 0) movement = Movement::right;
-  if (reading.leftRight > 0) movement = Movement::left;
-  if (reading.upDown > 0) movement = Movement::up;
-  if (reading.upDown < 0) movement = Movement::down;
+  if (const Movement m = padMovement(reading, 0, Facing::Mirrored); m != Movement::none) movement = m;
   oldStick = reading;
 }
 

@@ -35,9 +35,17 @@ std::optional<MetroGame::UserData> MetroGame::readDeviceCopy() {
   auto record = UserData::fromJson(text);
   if (record) return std::move(record).value();
   // A damaged copy is never thrown away: it is kept aside for support and counts as absent, so
-  // the other copy carries the player on.
+  // the other copy carries the player on. It stays in place until the first turn overwrites it,
+  // so a start that finds the copy it kept aside last time keeps no second one.
+  const std::string last = prefs().getString(kDamagedUserDataLastKey);
+  if (!last.empty() && prefs().hasKey(last) && prefs().getString(last) == text) {
+    engine::logError("the player record stored on this device is damaged (" + record.message() + "); already kept under \"" +
+                     last + "\"");
+    return std::nullopt;
+  }
   const std::string key = kDamagedUserDataPrefix + RecordDate::fromUnixMilliseconds(GlobalTimeServerManager::instance()->GetRealTime()).format();
   prefs().setString(key, text);
+  prefs().setString(kDamagedUserDataLastKey, key);
   prefs().save();
   engine::logError("the player record stored on this device is damaged (" + record.message() + "); kept under \"" + key +
                    "\"");

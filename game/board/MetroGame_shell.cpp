@@ -26,11 +26,20 @@ engine::Quat turnedAway(engine::Quat q) {
 void MetroGame::HideStage() {
   isPause = true;
   lockSlideInput(true);
-  if (mainCamera) mainCamera->transform().setRotation(turnedAway(_originalCameraAngle));
+  if (mainCamera) {
+    mRotationBeforeHide = mainCamera->transform().rotation();
+    mainCamera->transform().setRotation(turnedAway(_originalCameraAngle));
+  }
 }
 
 void MetroGame::ShowStage() {
   isPause = false;
+  // A panel opened over the selection view gives the view back as it was: looking down on the
+  // board, with the slides still locked until the view is left.
+  if (isSelectionMode) {
+    if (mainCamera) mainCamera->transform().setRotation(mRotationBeforeHide);
+    return;
+  }
   lockSlideInput(false);
   if (mainCamera) mainCamera->transform().setRotation(_originalCameraAngle);
 }

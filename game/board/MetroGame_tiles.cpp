@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
 #include "game/board/MetroGame.h"
+#include "game/progression/DancePoints.h"
 #include "game/board/risingText.h"
 
 namespace game {
@@ -19,9 +21,14 @@ void MetroGame::buildBoardObjects() {
   engine::World& world = object().world();
   cells.clear();
   const int n = std::min(gridScale, 4);
-  const engine::Template* tileTemplate =
-      userData.currentDance >= 0 && userData.currentDance < static_cast<int>(dances.size()) ? &dances[userData.currentDance]
-                                                                                          : nullptr;
+  // A dance this build does not have (a record from another build) dances entry 0; the record
+  // keeps its choice for the build that knows it.
+  const int dance = playableIndex(userData.currentDance, static_cast<int>(dances.size()));
+  if (dance >= 0 && dance != userData.currentDance) {
+    engine::logError("the player record's dance " + std::to_string(userData.currentDance) + " is not among the " +
+                     std::to_string(dances.size()) + " dances of this build; showing dance 0");
+  }
+  const engine::Template* tileTemplate = dance >= 0 ? &dances[static_cast<size_t>(dance)] : nullptr;
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       const engine::Vec3 at = gridToWorldPosition(x, y);

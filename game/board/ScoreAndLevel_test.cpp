@@ -55,6 +55,7 @@ TEST_F(ScoreAndLevelTest, LevelFollowsTheHighestTile) {
     EXPECT_EQ(levels->hitRate->text, c.text);
     EXPECT_FLOAT_EQ(levels->slider->value(), c.bar);
     EXPECT_EQ(levels->slider->object().getComponent<engine::Animator>()->getBool("Hit"), c.hit);
+    EXPECT_EQ(levels->slider->highlighted, c.hit) << "the bar is drawn glowing";
   }
 }
 

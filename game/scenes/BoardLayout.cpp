@@ -14,7 +14,9 @@ void BoardLayout::start() {
 
 void BoardLayout::update() {
   const engine::Input& in = engine::Engine::current().input();
-  const bool landscape = in.screenWidth() > in.screenHeight();
+  // A nearly square window has too little height for a row under the board as well: the column
+  // beside it leaves the board more room.
+  const bool landscape = in.screenWidth() * 5 >= in.screenHeight() * 4;
   if (mApplied && landscape == mLandscape) return;
   apply(landscape);
 }

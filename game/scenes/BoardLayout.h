@@ -1,6 +1,7 @@
 // Rearranges the board scene's interface for the window's shape: in portrait the three item
-// buttons sit in a row under the board; in landscape, where the board fills the screen's height,
-// they stand in a column at the right edge beside it.
+// buttons sit in a row under the board; in landscape and nearly square windows (at least four
+// fifths as wide as high), where the board fills the screen's height, they stand in a column at
+// the right edge beside it.
 #pragma once
 
 #include <array>

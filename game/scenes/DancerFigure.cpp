@@ -11,7 +11,7 @@ using engine::Quat;
 using engine::Vec3;
 
 // The figures grow with the tile: a small round kid for 2, a tall star with a crown for 2048.
-constexpr FigureSpec kFigures[kFigureCount] = {
+constexpr FigureLook kFigures[kFigureCount] = {
     {"kid", 12.0f, 2.05f, 0.36f, 1.45f, 1.25f, 0.95f, 1.15f, 1.15f, DancerHair::Short, DancerHat::Beanie,
      DancerExtra::Lollipop, DancerLower::Shorts, DancerSleeves::Short},
     {"pupil", 12.5f, 1.85f, 0.39f, 1.5f, 1.2f, 0.85f, 1.0f, 0.95f, DancerHair::Pigtails, DancerHat::None,
@@ -45,10 +45,10 @@ constexpr Color kAccents[6] = {{0.9f, 0.15f, 0.2f, 1}, {0.15f, 0.55f, 0.95f, 1},
 constexpr Color kShoes[6] = {{0.12f, 0.12f, 0.14f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.45f, 0.25f, 0.12f, 1},
                              {0.75f, 0.1f, 0.15f, 1},  {0.1f, 0.1f, 0.3f, 1},    {0.9f, 0.75f, 0.2f, 1}};
 
-DancerBody measure(int set, int figure) {
+DancerBody measure(int set, int figure, const FigureLook& look) {
   DancerBody b;
-  b.spec = dancerSpec(set, figure);
-  const FigureSpec& s = b.spec;
+  b.look = look;
+  const FigureLook& s = b.look;
   const float h = s.height;
   b.headR = s.headRadius;
   b.footH = 0.05f * h;
@@ -115,7 +115,7 @@ engine::Skeleton skeletonOf(const DancerBody& body) {
 }
 
 void addTorso(MeshBuilder& b, const DancerBody& body) {
-  const FigureSpec& s = body.spec;
+  const FigureLook& s = body.look;
   const auto& j = body.joint;
   const float hipY = j[kHips].y, spineY = j[kSpine].y, chestY = j[kChest].y, neckY = j[kNeck].y;
   const float shoulderY = j[kUpperArmL].y;
@@ -130,8 +130,8 @@ void addTorso(MeshBuilder& b, const DancerBody& body) {
            {neckY - 0.15f, s.shoulder * 0.5f, s.depth * 0.62f},
            {neckY + 0.05f, body.neckR * 1.1f, body.neckR * 1.1f},
            {neckY + 0.06f, 0, 0}},
-          kShirtWhite, skin, 20);
-  const Color pelvis = s.lower == DancerLower::Tutu ? kShirtWhite : kPantsGrey;
+          body.shirt, skin, 20);
+  const Color pelvis = s.lower == DancerLower::Tutu ? body.shirt : body.pants;
   b.ellipsoid({0, hipY - 0.15f, -0.05f}, {s.hipWidth, 0.65f + 0.08f * body.torsoLen, s.depth * 0.88f}, pelvis,
               MeshBuilder::alongHeight({{hipY, kHips}, {spineY, kSpine}}), {}, 8, 18);
   b.limb(j[kNeck] + Vec3{0, -0.3f, 0}, j[kHead] + Vec3{0, 0.4f, 0}, body.neckR, body.neckR, body.skin,
@@ -144,7 +144,7 @@ void addHead(MeshBuilder& b, const DancerBody& body) {
   const auto head = MeshBuilder::rigid(kHead);
   const Color dark{0.1f, 0.08f, 0.1f, 1};
   b.ellipsoid(c, {0.95f * r, 1.05f * r, r}, body.skin, head, {}, 12, 20);
-  if (body.spec.hat == DancerHat::Helmet) return;  // the visor hides the face
+  if (body.look.hat == DancerHat::Helmet) return;  // the visor hides the face
   for (float sx : {1.0f, -1.0f}) {
     b.ellipsoid(c + Vec3{sx * 0.34f * r, 0.08f * r, 0.9f * r}, {0.12f * r, 0.17f * r, 0.1f * r}, dark, head, {}, 6, 8);
     b.ellipsoid(c + Vec3{sx * 0.93f * r, -0.05f * r, 0}, {0.14f * r, 0.24f * r, 0.16f * r}, body.skin, head, {}, 5, 8);
@@ -156,9 +156,9 @@ void addHead(MeshBuilder& b, const DancerBody& body) {
 
 void addArms(MeshBuilder& b, const DancerBody& body) {
   const auto& j = body.joint;
-  const DancerSleeves sleeves = body.spec.sleeves;
-  const Color upper = sleeves == DancerSleeves::None ? body.skin : kShirtWhite;
-  const Color lower = sleeves == DancerSleeves::Long ? kShirtWhite : body.skin;
+  const DancerSleeves sleeves = body.look.sleeves;
+  const Color upper = sleeves == DancerSleeves::None ? body.skin : body.shirt;
+  const Color lower = sleeves == DancerSleeves::Long ? body.shirt : body.skin;
   for (int arm : {kUpperArmL, kUpperArmR}) {
     b.limb(j[arm], j[arm + 1], body.upperArmR, body.elbowR, upper, MeshBuilder::rigid(arm));
     b.limb(j[arm + 1], j[arm + 2], body.elbowR, body.wristR, lower, MeshBuilder::rigid(arm + 1));
@@ -170,10 +170,10 @@ void addArms(MeshBuilder& b, const DancerBody& body) {
 
 void addLegs(MeshBuilder& b, const DancerBody& body) {
   const auto& j = body.joint;
-  const DancerLower lower = body.spec.lower;
+  const DancerLower lower = body.look.lower;
   const bool bareLegs = lower == DancerLower::Shorts || lower == DancerLower::Skirt || lower == DancerLower::Tutu;
   const Color tights{0.98f, 0.85f, 0.85f, 1};
-  const Color leg = lower == DancerLower::Tutu ? tights : bareLegs ? body.skin : kPantsGrey;
+  const Color leg = lower == DancerLower::Tutu ? tights : bareLegs ? body.skin : body.pants;
   for (int top : {kUpperLegL, kUpperLegR}) {
     b.limb(j[top], j[top + 1], body.thighR, body.kneeR, leg, MeshBuilder::rigid(top));
     const float bell = lower == DancerLower::Flares ? 2.4f : 1.0f;
@@ -182,7 +182,7 @@ void addLegs(MeshBuilder& b, const DancerBody& body) {
     b.limb(j[top + 1], j[top + 2] + Vec3{0, hem, 0}, body.kneeR, body.ankleR * bell, leg, MeshBuilder::rigid(top + 1));
     if (lower == DancerLower::Shorts) {
       b.limb(j[top] + Vec3{0, 0.2f, 0}, Vec3::lerp(j[top], j[top + 1], 0.55f), body.thighR * 1.12f,
-             body.thighR * 0.98f, kPantsGrey, MeshBuilder::rigid(top));
+             body.thighR * 0.98f, body.pants, MeshBuilder::rigid(top));
     }
     // The shoe: its sole rests on the floor and it points forward.
     const float shoeH = body.footH * 0.62f;
@@ -193,7 +193,7 @@ void addLegs(MeshBuilder& b, const DancerBody& body) {
 
 // Skirts, tutus and coats hang from the hips.
 void addSkirt(MeshBuilder& b, const DancerBody& body) {
-  const FigureSpec& s = body.spec;
+  const FigureLook& s = body.look;
   const float hipY = body.joint[kHips].y;
   const float kneeY = body.joint[kLowerLegL].y;
   const auto skin = MeshBuilder::alongHeight({{hipY, kHips}, {body.joint[kSpine].y, kSpine}});
@@ -206,7 +206,7 @@ void addSkirt(MeshBuilder& b, const DancerBody& body) {
                {hemY + 0.2f, s.hipWidth * 1.7f, s.depth * 1.65f},
                {hipY - 0.4f, s.hipWidth * 1.25f, s.depth * 1.2f},
                {hipY + 0.5f, s.waist * 1.02f, s.depth * 0.9f}},
-              kPantsGrey, skin, 20);
+              body.pants, skin, 20);
       break;
     }
     case DancerLower::Tutu:
@@ -217,13 +217,13 @@ void addSkirt(MeshBuilder& b, const DancerBody& body) {
                {hipY - 0.35f, s.hipWidth * 2.8f, s.hipWidth * 2.7f},
                {hipY - 0.1f, s.hipWidth * 2.6f, s.hipWidth * 2.5f},
                {hipY + 0.3f, s.waist * 1.02f, s.depth * 0.95f}},
-              kShirtWhite, skin, 24);
+              body.shirt, skin, 24);
       break;
     case DancerLower::Coat:
       // Tails of a coat, open at the front so the legs show.
       for (float sx : {1.0f, -1.0f}) {
         b.roundedBox({sx * s.hipWidth * 0.55f, (hipY + kneeY) * 0.5f + 0.4f, -s.depth * 0.45f},
-                     {s.hipWidth * 0.55f, (hipY - kneeY) * 0.5f + 0.5f, 0.22f}, 0.55f, kShirtWhite,
+                     {s.hipWidth * 0.55f, (hipY - kneeY) * 0.5f + 0.5f, 0.22f}, 0.55f, body.shirt,
                      MeshBuilder::rigid(kHips), Quat::euler(-8, 0, sx * 6), 8, 16);
       }
       break;
@@ -234,8 +234,8 @@ void addSkirt(MeshBuilder& b, const DancerBody& body) {
 
 }  // namespace
 
-FigureSpec dancerSpec(int set, int figure) {
-  FigureSpec s = kFigures[std::clamp(figure, 0, kFigureCount - 1)];
+FigureLook dancerLook(int set, int figure) {
+  FigureLook s = kFigures[std::clamp(figure, 0, kFigureCount - 1)];
   // Each dance set dresses the same eleven figures its own way: disco flares, skirts, sleeves.
   if ((set == 1 || set == 4) && s.lower == DancerLower::Trousers) s.lower = DancerLower::Flares;
   if ((set == 2 || set == 5) && s.lower == DancerLower::Shorts) s.lower = DancerLower::Skirt;
@@ -245,8 +245,9 @@ FigureSpec dancerSpec(int set, int figure) {
   return s;
 }
 
-DancerModel buildDancer(int set, int figure) {
-  const DancerBody body = measure(set, figure);
+namespace {
+
+DancerModel assemble(const DancerBody& body) {
   DancerModel model;
   model.skeleton = skeletonOf(body);
   model.mesh.skinned = true;
@@ -260,6 +261,21 @@ DancerModel buildDancer(int set, int figure) {
   addHat(builder, body);
   addExtra(builder, body);
   return model;
+}
+
+}  // namespace
+
+DancerModel buildDancer(int set, int figure) { return assemble(measure(set, figure, dancerLook(set, figure))); }
+
+DancerModel buildDancer(int set, int figure, const FigureLook& look, const DancerOutfit& outfit) {
+  DancerBody body = measure(set, figure, look);
+  body.shirt = outfit.shirt;
+  body.pants = outfit.pants;
+  body.hair = outfit.hair;
+  body.accent = outfit.accent;
+  body.accent2 = outfit.accent2;
+  body.shoe = outfit.shoe;
+  return assemble(body);
 }
 
 }  // namespace game

@@ -50,6 +50,7 @@ void registerBoardModels(engine::ModelLibrary& library) {
       library.addMesh(name, std::make_shared<const engine::MeshData>(std::move(model.mesh)));
     }
     engine::AnimatorController controller;
+    controller.clipParameter = "Dance";
     for (int v = 0; v < kDanceVariations; ++v) {
       library.addClip(danceClipName(set, v), std::make_shared<const engine::AnimationClip>(buildDanceClip(set, v)));
       controller.clips.push_back(danceClipName(set, v));

@@ -16,6 +16,7 @@
 #include "engine/prefs/TempFolder_test.h"
 #include "engine/resources/AssetsOverride_test.h"
 #include "engine/resources/Resources.h"
+#include "game/progression/ConceptDataManager.h"
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
 #include "engine/render/Components.h"
@@ -24,6 +25,7 @@
 #include "game/scenes/DancerFigure.h"
 #include "game/scenes/DancerRig.h"
 #include "game/scenes/MetropolisScene.h"
+#include "game/scenes/StageDecorations.h"
 
 namespace game {
 namespace {
@@ -46,6 +48,10 @@ TEST(DancerLibraryTest, EveryModelAndControllerTheBoardSceneNamesResolves) {
   ASSERT_TRUE(MetroGame::instance);
   ASSERT_EQ(MetroGame::instance->dances.size(), static_cast<size_t>(kDanceSetCount));
   for (const engine::Template& dance : MetroGame::instance->dances) engine.world().instantiate(dance);
+  // Every stage's decoration stands, as for a player who owns them all.
+  for (const StageConcept& stage : ConceptDataManager::instance->stageConcept) {
+    if (stage.gameObject) stage.gameObject->setActive(true);
+  }
 
   const engine::ModelLibrary& lib = engine::ModelLibrary::shared();
   std::set<std::string> meshes, controllers;
@@ -55,7 +61,8 @@ TEST(DancerLibraryTest, EveryModelAndControllerTheBoardSceneNamesResolves) {
   for (auto* a : engine.world().findObjectsOfType<engine::Animator>()) {
     if (a->object().compareTag("Dancer")) controllers.insert(a->controller);
   }
-  EXPECT_EQ(meshes.size(), static_cast<size_t>(1 + kDanceSetCount * kFigureCount)) << "the cell and 66 dancers";
+  EXPECT_EQ(meshes.size(), static_cast<size_t>(1 + kDanceSetCount * kFigureCount + 2 + kStageMeshCount))
+      << "the cell, 66 dancers, the floor, the backdrop and the decorations' own meshes";
   for (const std::string& name : meshes) {
     const engine::MeshData* mesh = lib.mesh(name);
     ASSERT_NE(mesh, nullptr) << name;
@@ -68,6 +75,7 @@ TEST(DancerLibraryTest, EveryModelAndControllerTheBoardSceneNamesResolves) {
     const engine::AnimatorController* c = lib.controller(name);
     ASSERT_NE(c, nullptr) << name;
     ASSERT_EQ(c->clips.size(), static_cast<size_t>(kDanceVariations)) << name;
+    EXPECT_EQ(c->clipParameter, "Dance") << name << ": the tiles and the model view pick the variation by it";
     for (const std::string& clip : c->clips) EXPECT_NE(lib.clip(clip), nullptr) << clip;
   }
 }
@@ -145,7 +153,7 @@ TEST(DancerLibraryTest, DancersStandOnTheFloorAtTheirSize) {
       EXPECT_GE(high, 12.0f) << name;
       EXPECT_LE(high, 17.5f) << name;
       EXPECT_LT(wide, 8.0f) << name << " reaches into the next cell";
-      EXPECT_GE(dancerSpec(set, figure).height, figure == 0 ? 0.0f : dancerSpec(set, figure - 1).height - 0.5f) << name;
+      EXPECT_GE(dancerLook(set, figure).height, figure == 0 ? 0.0f : dancerLook(set, figure - 1).height - 0.5f) << name;
     }
   }
 }
@@ -159,7 +167,7 @@ TEST(DancerLibraryTest, TheElevenFiguresOfASetAreDistinct) {
     std::set<std::pair<size_t, int>> shapes;
     std::set<DancerExtra> extras;
     for (int figure = 0; figure < kFigureCount; ++figure) {
-      const FigureSpec s = dancerSpec(set, figure);
+      const FigureLook s = dancerLook(set, figure);
       looks.insert({s.hair, s.hat, s.extra});
       extras.insert(s.extra);
       const engine::MeshData& mesh = *lib.mesh(dancerMeshName(set, 2 << figure));

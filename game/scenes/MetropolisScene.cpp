@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
@@ -13,6 +14,7 @@
 #include "game/audio/SoundBank.h"
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
+#include "game/board/GridSelection.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MetroGame.h"
 #include "game/board/ScoreManager.h"
@@ -20,6 +22,7 @@
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
+#include "game/progression/RenderManager.h"
 #include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerLibrary.h"
 #include "game/scenes/DancerRig.h"
@@ -28,8 +31,14 @@
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
 #include "game/scenes/BoardCameraFit.h"
-#include "game/scenes/BoardHud.h"
+#include "game/scenes/CostumOutfits.h"
+#include "game/scenes/SelectionGridPlacement.h"
+#include "game/shops/LCShop.h"
+#include "game/shops/ShopData.h"
+#include "game/shops/ShopLayout.h"
 #include "game/scenes/BoardLayout.h"
+#include "game/scenes/DanceSetPanelLayout.h"
+#include "game/scenes/StageDecorations.h"
 
 namespace game {
 namespace {
@@ -99,10 +108,17 @@ engine::Text& counterChip(engine::World& world, engine::Object& parent, const st
   return label(world, chip, name, kTop, {0, -42}, {width, 56}, 42, "0", engine::TextAlign::Center, true);
 }
 
-// An item button with its kind's name and a round badge holding the item count.
+// An item button with its kind's name, a round badge holding the item count and the glowing frame
+// shown while the selection view serves this item.
 engine::Button& itemButton(engine::World& world, engine::Object& canvas, const std::string& name, float x,
-                           const std::string& caption, engine::Ref<engine::Text>& countText) {
-  engine::Button& b = button(world, canvas, name, kBottom, {x, 300}, {170, 150}, caption, {0.22f, 0.17f, 0.42f, 0.95f}, 36);
+                           const std::string& caption, engine::Ref<engine::Text>& countText,
+                           engine::Ref<engine::Object>& highlight) {
+  engine::Object& slot = control(world, canvas, name + "Slot", kBottom, {x, 300}, {186, 166});
+  engine::Object& frame = control(world, slot, name + "Highlight", kCentre, {0, 0}, {186, 166});
+  frame.addComponent<engine::Image>().color = {1.0f, 0.82f, 0.35f, 0.9f};
+  frame.setActive(false);
+  highlight = frame;
+  engine::Button& b = button(world, slot, name, kCentre, {0, 0}, {170, 150}, caption, {0.22f, 0.17f, 0.42f, 0.95f}, 36);
   engine::Object& badge = control(world, b.object(), "Badge", kTopRight, {18, 18}, {64, 64});
   badge.addComponent<engine::Image>().color = {1.0f, 0.36f, 0.55f, 1};
   countText = label(world, badge, "Count", kCentre, {0, 0}, {64, 64}, 32, "0", engine::TextAlign::Center, true);
@@ -118,11 +134,15 @@ engine::Template tileTemplate(int dance, const std::string& controller) {
             auto& box = root.addComponent<engine::BoxCollider>();
             box.center = {0, 5, 0};
             box.size = {16, 10, 16};
+            // Each cell dances its own variation of the set, drawn when its tile object is made,
+            // so the sixteen dancers do not move in step.
+            const int variation = engine::Random::shared().range(0, kDanceVariations);
             for (int n = 2; n <= 2048; n *= 2) {
               engine::Object& model = world.createObject("metro-" + std::to_string(n), &root);
               model.setTag("Dancer");
               auto& animator = model.addComponent<engine::Animator>();
               animator.controller = controller;
+              animator.setInteger("Dance", variation);
               engine::Object& body = world.createObject("body", &model);
               body.addComponent<engine::SkinnedMeshRenderer>().mesh = dancerMeshName(dance, n);
             }
@@ -153,7 +173,13 @@ GameSetting& buildContent(engine::World& world) {
   setting.levelUP = sounds.load(data.levelUP, [] { return synthesizeChime(); });
   setting.buttonTouch = sounds.load(data.buttonTouch, [] { return synthesizeClick(); });
 
-  applyConceptData(loadConceptData(), content.addComponent<ConceptDataManager>());
+  auto& catalogue = content.addComponent<ConceptDataManager>();
+  applyConceptData(loadConceptData(), catalogue);
+  // Each stage's decoration stands while the stage is owned; stages beyond the eight have none.
+  const std::vector<engine::Ref<engine::Object>> decorations = buildStage(world, setting);
+  for (size_t i = 0; i < catalogue.stageConcept.size() && i < decorations.size(); ++i) {
+    catalogue.stageConcept[i].gameObject = decorations[i];
+  }
 
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
   return setting;
@@ -173,13 +199,15 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   auto& camera = cameraObject.addComponent<engine::Camera>();
   camera.fieldOfView = 38;
   camera.background = {0.09f, 0.07f, 0.16f, 1};
+  // The model view's dancer is the model view camera's alone.
+  camera.cullingMask = ~(1u << RenderManager::kModelLayer);
   // In front of the board's far edge, looking back over it and down at 46 degrees, low enough to
   // see the dancers' faces: board x = 0 is on the screen's right and y = 0 at its top. The board's
   // centre (30, 0, 30) is in the middle of the view.
   cameraObject.transform().setPosition({30, 104, 131});
   cameraObject.transform().setRotation(engine::Quat::euler(46, 180, 0));
   // Narrow (portrait) windows widen the view so the whole board fits across.
-  cameraObject.addComponent<BoardCameraFit>();
+  auto& cameraFit = cameraObject.addComponent<BoardCameraFit>();
 
   // A warm key light from the front left, a cool fill from the right and a soft ambient.
   engine::Object& key = world.createObject("Key Light");
@@ -198,6 +226,27 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   engine::Object& canvas = world.createObject("Canvas");
   auto& events = world.createObject("EventSystem").addComponent<engine::EventSystem>();
+
+  // The selection grid lies under every other control: one button over each cell as the camera
+  // sees it, transparent until picked.
+  engine::Object& gridObject = fill(world, canvas, "GridSelection");
+  auto& gridSelection = gridObject.addComponent<GridSelection>();
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      engine::Object& cellButton = control(world, gridObject, "Cell" + std::to_string(x) + "_" + std::to_string(y),
+                                           kBottomLeft, {0, 0}, {0, 0});
+      auto& item = cellButton.addComponent<GridSelectionItem>();
+      item.x = x;
+      item.y = y;
+      item.nonColor = {1, 1, 1, 0};
+      item.selColor = {1.0f, 0.36f, 0.62f, 0.5f};
+      item.image = cellButton.addComponent<engine::Image>();
+      item.image->color = item.nonColor;
+      item.button = cellButton.addComponent<engine::Button>();
+      gridSelection.buttons.push_back(item.button);
+    }
+  }
+  gridObject.addComponent<SelectionGridPlacement>().grid = gridSelection;
 
   // The top bar: dance points, celebrity points, the business day and the settings button.
   engine::Object& topBar = control(world, canvas, "TopBar", kTop, {0, 0}, {0, 160});
@@ -230,6 +279,11 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.startWithSoundMute = options.startWithSoundMute;
   game.startWithEffectMute = options.startWithEffectMute;
   game.mainCamera = camera;
+  game.gridSelection = gridSelection;
+  game.normalAngle = {{30, 104, 131}, {46, 180, 0}};
+  // Looking nearly straight down on the board's centre (30, 0, 30), so every dancer stands on its
+  // own cell and a click finds it.
+  game.selectionAngle = {{30, 124, 75}, {70, 180, 0}};
   game.eventSystem = events;
   game.cell = {"Cell", [](engine::Object& root) {
                  root.addComponent<engine::MeshRenderer>().mesh = kCellMesh;
@@ -246,17 +300,24 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.settingButton = button(world, topBar, "SettingButton", kTopRight, {-30, -28}, {150, 104}, "Menu",
                               {0.27f, 0.22f, 0.5f, 0.95f}, 34);
 
-  game.deleteBlockButton = itemButton(world, canvas, "DeleteBlockButton", -200, "Ban", game.deleteBlockCountText);
-  game.deleteGroupButton = itemButton(world, canvas, "DeleteGroupButton", 0, "Trim", game.deleteGroupCountText);
-  game.changeBlockButton = itemButton(world, canvas, "ChangeBlockButton", 200, "Change", game.changeBlockCountText);
+  game.deleteBlockButton =
+      itemButton(world, canvas, "DeleteBlockButton", -200, "Ban", game.deleteBlockItemCountText, game.deleteBlockImage);
+  game.deleteGroupButton =
+      itemButton(world, canvas, "DeleteGroupButton", 0, "Trim", game.deleteGroupItemCountText, game.deleteGroupImage);
+  game.changeBlockButton =
+      itemButton(world, canvas, "ChangeBlockButton", 200, "Change", game.changeBlockItemCountText, game.changeBlockImage);
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
                                {0.33f, 0.4f, 0.93f, 0.96f});
-  world.createObject("BoardHud").addComponent<BoardHud>();
+  // Everything on the canvas so far is the board's interface, which the board stays clear of;
+  // the selection grid lies on the board itself.
+  for (engine::Object* hud : canvas.transform().children()) {
+    if (hud != &gridObject) cameraFit.keepClear.push_back(*hud);
+  }
   auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
-  layout.itemButtons = {game.deleteBlockButton->object().getComponent<engine::RectTransform>(),
-                        game.deleteGroupButton->object().getComponent<engine::RectTransform>(),
-                        game.changeBlockButton->object().getComponent<engine::RectTransform>()};
+  layout.itemButtons = {game.deleteBlockImage->transform().parent()->getComponent<engine::RectTransform>(),
+                        game.deleteGroupImage->transform().parent()->getComponent<engine::RectTransform>(),
+                        game.changeBlockImage->transform().parent()->getComponent<engine::RectTransform>()};
 
   // The game-over panel dims the whole screen around a card with the result.
   engine::Object& panel = fill(world, canvas, "GameOverPanel");
@@ -276,6 +337,18 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                                 {0.93f, 0.32f, 0.55f, 1});
   game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Continue",
                                {0.33f, 0.4f, 0.93f, 1});
+
+  RenderManager& modelView = buildModelView(world, setting);
+  buildDanceSetPanel(world, canvas, game, modelView);
+  // The shop stands over the board and under the popups its purchases open.
+  LCShop& shop = buildShopPanel(world, canvas, loadShopData());
+  shop.renderManager = modelView;
+  registerCostumModels(engine::ModelLibrary::shared());
+  shop.onActiveCostum = [view = engine::Ref<RenderManager>(modelView)](int costum) {
+    if (view && view->_maleRenderer) view->_maleRenderer->mesh = costumMeshName(costum);
+  };
+  game.shop = shop.object();
+  buildGetItemPopup(world, canvas, game);
 
   // Popups stand over everything else on the canvas.
   Popup& popup = buildPopupLayer(world, canvas);

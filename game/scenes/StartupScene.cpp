@@ -38,7 +38,9 @@ void buildStartupScene(engine::World& world, const StartupOptions& options) {
   // The title picture fills the screen (drawn by tools/splash_title.sh).
   engine::Object& title = placed(world, canvas, "Title", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   title.getComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
-  title.addComponent<engine::RawImage>().texture = "Textures/Title";
+  auto& picture = title.addComponent<engine::Image>();
+  picture.sprite = "Textures/Title";
+  picture.preserveAspect = true;  // cut, not stretched, on a window of another shape
 
   engine::Object& barObject = placed(world, canvas, "LoadingBar", {0.5f, 0}, {0.5f, 0}, {0, 250}, {820, 44});
   auto& bar = barObject.addComponent<engine::Slider>();

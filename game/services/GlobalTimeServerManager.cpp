@@ -101,6 +101,7 @@ std::optional<std::int64_t> GlobalTimeServerManager::parseDate(std::string_view 
 
 std::int64_t GlobalTimeServerManager::GetRealTime() const {
   if (!mSynced) {
+    if (mDeviceClock) return mDeviceClock() + mOffset;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + mOffset;
   }

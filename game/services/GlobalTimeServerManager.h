@@ -38,6 +38,10 @@ class GlobalTimeServerManager : public GenericSingleton<GlobalTimeServerManager>
   // Tests: the device clock that stands in before the first synchronisation.
   void setOffsetMilliseconds(std::int64_t offset) { mOffset = offset; }
 
+  // Replaces the device's clock (milliseconds since 1970) under the offset; empty restores it.
+  // Tests drive time-based rules with it.
+  void setDeviceClock(std::function<std::int64_t()> clock) { mDeviceClock = std::move(clock); }
+
  private:
   engine::Routine synchronize();
   engine::Routine countElapsed();
@@ -50,6 +54,7 @@ class GlobalTimeServerManager : public GenericSingleton<GlobalTimeServerManager>
   double elapsedSeconds = 0;
   std::int64_t mOffset = 0;
   int mCounterGeneration = 0;
+  std::function<std::int64_t()> mDeviceClock;
 };
 
 }  // namespace game

@@ -53,7 +53,6 @@ class Popup : public engine::Behaviour {
   void awake() override;
   // Wires the settings panel's fixed buttons and makes the two close callbacks.
   void start() override;
-  void onDestroy() override;
 
   // `onConfirm` is required. Without `onCancel` the notice has no cancel button and the back key
   // leaves it open. `icon` (a picture, or empty) switches to the unlock layout. Empty button
@@ -111,7 +110,6 @@ class Popup : public engine::Behaviour {
   void updateBackground();
   // The listener of a per-request button: the click, then the request's callback.
   void wire(engine::Button* button, std::weak_ptr<PopupItem> item, bool confirm);
-  void showExitQuestion();
   void playButtonTouch();
 };
 

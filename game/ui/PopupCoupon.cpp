@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "game/board/MetroGame.h"
-#include "game/board/NumberFormat.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/SplashScene.h"
 #include "game/ui/LocalizationManager.h"
@@ -171,10 +170,7 @@ engine::Routine Popup::processCouponConfirm(std::string couponCode, std::string 
           addReward(board->userData.changeBlockItemCount, rewards, "Change");
           addReward(board->userData.deleteGroupItemCount, rewards, "Refresh");
           addReward(board->userData.deleteBlockItemCount, rewards, "Ban");
-          // The item counters under the board and the top bar.
-          if (board->deleteBlockCountText) board->deleteBlockCountText->text = formatThousands(board->userData.deleteBlockItemCount);
-          if (board->deleteGroupCountText) board->deleteGroupCountText->text = formatThousands(board->userData.deleteGroupItemCount);
-          if (board->changeBlockCountText) board->changeBlockCountText->text = formatThousands(board->userData.changeBlockItemCount);
+          board->UpdateItemCountText();
           board->UpdateCoins();
         }
         board->SaveData(true, nullptr);

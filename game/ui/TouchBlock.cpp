@@ -1,6 +1,7 @@
 #include "game/ui/TouchBlock.h"
 
 #include "game/board/MetroGame.h"
+#include "game/services/AdsManager.h"
 
 namespace game {
 namespace {
@@ -16,7 +17,7 @@ void TouchBlock::onEnable() {
   ++showRefCount;
   if (showRefCount == 1) {
     game->HideStage();
-    // The banner request joins when the ad manager exists.
+    AdsManager::instance()->requestBannerShowTarget(AdsType::Admob);
   }
 }
 
@@ -26,7 +27,8 @@ void TouchBlock::onDisable() {
   if (showRefCount > 0) --showRefCount;
   if (showRefCount == 0) {
     game->ShowStage();
-    // Hiding the banners and reloading the rewarded videos join with the ad manager.
+    AdsManager::instance()->requestBannerHideAll();
+    AdsManager::instance()->loadRewardVideos();
   }
 }
 

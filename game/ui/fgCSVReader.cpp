@@ -123,7 +123,10 @@ void fgCSVReader::LoadFromResourceFile(const std::string& file_name, const ReadR
     engine::logError(bytes.message());
     return;
   }
-  LoadRowsFromString(*bytes, line_reader);
+  // Editors that save UTF-8 may put a byte-order mark first; it is not part of the first column.
+  std::string_view text = *bytes;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  LoadRowsFromString(text, line_reader);
 }
 
 void fgCSVReader::LoadFromResourceFile(const std::string& file_name, const char* encoding,

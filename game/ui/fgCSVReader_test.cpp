@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/TextEncoding.h"
+#include "tests/support/TempFolder.h"
 
 namespace game {
 namespace {
@@ -112,18 +113,15 @@ TEST(fgCSVReader, RowMapKeepsTheHeadersOrderAndIsTheSameObject) {
 class ResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("dt-csv-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Data");
     ::setenv("DANCETILES_ASSETS", folder.c_str(), 1);
   }
-  void TearDown() override {
-    ::unsetenv("DANCETILES_ASSETS");
-    std::filesystem::remove_all(folder);
-  }
+  void TearDown() override { ::unsetenv("DANCETILES_ASSETS"); }
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder / name, std::ios::binary) << bytes;
   }
-  std::filesystem::path folder;
+  test::TempFolder temp;
+  const std::filesystem::path folder = temp.path();
 };
 
 TEST_F(ResourceTest, CodePage949ResourceDecodesToTheSameRows) {
@@ -143,6 +141,27 @@ TEST_F(ResourceTest, Utf8FormReadsTheBytesAsTheyAre) {
   std::vector<std::string> texts;
   fgCSVReader::LoadFromResourceFile("Data/Plain", [&](const CSVRow& row) { texts.push_back(row["English"]); });
   EXPECT_THAT(texts, ::testing::ElementsAre("한"));
+}
+
+TEST_F(ResourceTest, Utf8FormReadsTheFirstColumnWithOrWithoutAByteOrderMark) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"no mark", "Key,English\nk,hello\n"},
+      {"byte-order mark", "\xEF\xBB\xBFKey,English\nk,hello\n"},
+  };
+  for (const Case& c : cases) {
+    write("Data/Marked.txt", c.bytes);
+    std::vector<std::string> keys, columns;
+    fgCSVReader::LoadFromResourceFile("Data/Marked", [&](const CSVRow& row) {
+      keys.push_back(row["Key"]);
+      columns.push_back(row.entries().front().first);
+    });
+    EXPECT_THAT(keys, ::testing::ElementsAre("k")) << c.what;
+    EXPECT_THAT(columns, ::testing::ElementsAre("Key")) << c.what;
+  }
 }
 
 TEST_F(ResourceTest, MissingResourceLogsOneErrorNamingIt) {

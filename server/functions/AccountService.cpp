@@ -76,6 +76,7 @@ Result<std::string> AccountService::authenticate(const std::string& header) {
     return unauthorized("the credential is malformed");
   std::optional<std::string> stored;
   Status st = mStore.read([&](Tx& tx) -> Status {
+    stored.reset();
     auto rows = tx.query("SELECT secret_hash FROM accounts WHERE id = $1", {P(account)});
     if (!rows) return rows.status();
     if (!rows->empty()) stored = (*rows)[0][0];
@@ -89,6 +90,7 @@ Result<std::string> AccountService::authenticate(const std::string& header) {
 Result<std::string> AccountService::generateUserCode(const std::string& account) {
   std::string code;
   Status st = mStore.write([&](Tx& tx) -> Status {
+    code.clear();
     auto within = countIn(tx, "codes:" + account, 3600 * 1000, mLimits.userCodesPerHour);
     if (!within) return within.status();
     if (!*within) return Status::error(Code::TooManyRequests, "too many new user codes for this account");
@@ -114,6 +116,7 @@ Result<std::string> AccountService::generateUserCode(const std::string& account)
 Status AccountService::checkOwnsCode(const std::string& account, const std::string& code) {
   bool owns = false;
   Status st = mStore.read([&](Tx& tx) -> Status {
+    owns = false;
     auto rows = tx.query("SELECT account_id FROM user_codes WHERE code = $1", {P(code)});
     if (!rows) return rows.status();
     owns = !rows->empty() && (*rows)[0][0] && *(*rows)[0][0] == account;
@@ -127,6 +130,7 @@ Status AccountService::checkOwnsCode(const std::string& account, const std::stri
 Status AccountService::countCouponAttempt(const std::string& account) {
   bool within = false;
   Status st = mStore.write([&](Tx& tx) -> Status {
+    within = false;
     auto r = countIn(tx, "coupon:" + account, 60 * 1000, mLimits.couponAttemptsPerMinute);
     if (!r) return r.status();
     within = *r;
@@ -160,6 +164,7 @@ Status AccountService::setDisplayName(const std::string& account, const std::str
 Result<std::optional<std::string>> AccountService::displayName(const std::string& account) {
   std::optional<std::string> name;
   Status st = mStore.read([&](Tx& tx) -> Status {
+    name.reset();
     auto rows = tx.query("SELECT display_name FROM accounts WHERE id = $1", {P(account)});
     if (!rows) return rows.status();
     if (!rows->empty()) name = (*rows)[0][0];

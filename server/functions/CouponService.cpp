@@ -125,6 +125,7 @@ Result<CouponAnswer> CouponService::issue(const std::string& couponCode, const s
   CouponAnswer answer;
   const int64_t now = mNow();
   Status st = mStore.write([&](Tx& tx) -> Status {
+    answer = {};
     auto found = lookupCode(tx, couponCode);
     if (!found) return found.status();
     if (!*found || (*found)->disabled) {
@@ -175,6 +176,7 @@ Result<CouponAnswer> CouponService::confirm(const std::string& couponCode, const
   CouponAnswer answer;
   const int64_t now = mNow();
   Status st = mStore.write([&](Tx& tx) -> Status {
+    answer = {};
     auto found = lookupCode(tx, couponCode);
     if (!found) return found.status();
     if (!*found || (*found)->disabled) {
@@ -310,6 +312,7 @@ Result<CouponInfo> CouponService::infoIn(Tx& tx, const std::string& code) {
 Result<std::vector<CouponInfo>> CouponService::list() {
   std::vector<CouponInfo> out;
   Status st = mStore.read([&](Tx& tx) -> Status {
+    out.clear();
     auto rows = tx.query("SELECT code FROM coupon_codes ORDER BY campaign_id, code");
     if (!rows) return rows.status();
     for (const Row& r : *rows) {
@@ -326,6 +329,7 @@ Result<std::vector<CouponInfo>> CouponService::list() {
 Result<CouponInfo> CouponService::show(const std::string& code) {
   std::optional<CouponInfo> out;
   Status st = mStore.read([&](Tx& tx) -> Status {
+    out.reset();
     auto info = infoIn(tx, code);
     if (!info) return info.status();
     out = std::move(info.value());

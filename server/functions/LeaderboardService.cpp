@@ -49,6 +49,7 @@ Result<BoardPage> LeaderboardService::top(const std::string& account, const std:
   const int64_t period = window == BoardWindow::All ? kAllTime : utcDay(mNow());
   BoardPage page;
   Status st = mStore.read([&](Tx& tx) -> Status {
+    page = {};
     auto rows = tx.query(
         "SELECT l.value, a.display_name, (SELECT u.code FROM user_codes u WHERE u.account_id = l.account_id "
         "ORDER BY u.created_ms, u.code LIMIT 1) FROM leaderboard l JOIN accounts a ON a.id = l.account_id "

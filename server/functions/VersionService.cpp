@@ -48,6 +48,7 @@ std::string VersionService::answerText(const PublishedVersion& v) {
 Result<PublishedVersion> VersionService::latest() {
   PublishedVersion out{kGameVersion, false};
   Status st = mStore.read([&](Tx& tx) -> Status {
+    out = {kGameVersion, false};
     auto rows = tx.query("SELECT key, value FROM meta WHERE key IN ('version', 'version_force')");
     if (!rows) return rows.status();
     for (const Row& r : *rows) {

@@ -194,6 +194,14 @@ TEST_P(Coupons, CodesReachTheServerAsTyped) {
   Someone a = someone();
   EXPECT_EQ(issue("A B&C#1+%", a.code, a.player), "COUPON_VALID");
   EXPECT_EQ(issue("A B", a.code, a.player), "COUPON_WRONG_CODE");
+  // The game percent-encodes only what must be: a '+' arrives as it stands and is a plus sign.
+  create("GIFT+1", terms(0));
+  for (const char* sent : {"GIFT+1", "GIFT%2B1", "GIFT%2b1"}) {
+    auto res = http->Get(("/issueCoupon?couponCode=" + std::string(sent) + "&userCode=" + a.code).c_str(),
+                         a.player.headers());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(json::parse(res->body, nullptr, false).value("code", ""), "COUPON_VALID") << sent;
+  }
 }
 
 TEST_P(Coupons, RequestErrorsAreNotCouponAnswers) {

@@ -1,7 +1,5 @@
 #include "server/http/HttpApi.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -13,8 +11,8 @@ namespace dtserver {
 namespace {
 
 using nlohmann::json;
-using httplib::Request;
-using httplib::Response;
+using Request = HttpRequest;
+using Response = HttpResponse;
 
 int httpStatusOf(Code code) {
   switch (code) {
@@ -33,12 +31,12 @@ int httpStatusOf(Code code) {
 
 void sendJson(Response& res, const json& body) {
   res.status = 200;
-  res.set_content(dumpJson(body), "application/json");
+  res.setBody(dumpJson(body), "application/json");
 }
 
 void sendText(Response& res, std::string text) {
   res.status = 200;
-  res.set_content(std::move(text), "text/plain; charset=utf-8");
+  res.setBody(std::move(text), "text/plain; charset=utf-8");
 }
 
 Result<json> jsonBody(const Request& req) { return parseJsonValue(req.body); }
@@ -46,12 +44,16 @@ Result<json> jsonBody(const Request& req) { return parseJsonValue(req.body); }
 // The tree path of a request target "/db/<path>?…", taken before any decoding so that an
 // encoded '/' inside a key stays a forbidden character instead of splitting the key.
 Result<TreePath> treePathOf(const Request& req) {
-  std::string_view target = req.target;
-  target = target.substr(0, target.find('?'));
+  std::string_view target = req.path;
   if (target.size() < 3 || target.substr(0, 3) != "/db") return badRequest("not a tree path");
   target.remove_prefix(3);
   if (!target.empty() && target[0] != '/') return Status::error(Code::NotFound, "no such function");
   return parseTreePath(target);
+}
+
+// "/leaderboard/<category>" (the route holds one key there).
+std::string leaderboardCategory(const Request& req) {
+  return percentDecode(std::string_view(req.path).substr(std::string_view("/leaderboard/").size()));
 }
 
 json rewardsJson(const Rewards& r) {
@@ -68,14 +70,16 @@ HttpApi::HttpApi(Store& store, const ServerConfig& config)
       mTree(store),
       mCoupons(store, config.now, config.reservationTtlMs),
       mBoards(store, config.now),
-      mVersions(store) {}
+      mVersions(store) {
+  installRoutes();
+}
 
 void HttpApi::writeFailure(const Status& st, Response& res) {
   res.status = httpStatusOf(st.code());
-  if (st.code() == Code::Unauthorized) res.set_header("WWW-Authenticate", "Bearer");
-  if (st.code() == Code::TooManyRequests) res.set_header("Retry-After", "60");
+  if (st.code() == Code::Unauthorized) res.setHeader("WWW-Authenticate", "Bearer");
+  if (st.code() == Code::TooManyRequests) res.setHeader("Retry-After", "60");
   if (res.status == 503) {
-    res.set_header("Retry-After", "1");
+    res.setHeader("Retry-After", "1");
     mMetrics.databaseError();
   }
   // The details of a server-side failure (database hosts, SQL) go to the log, not to the client.
@@ -84,79 +88,93 @@ void HttpApi::writeFailure(const Status& st, Response& res) {
     logError("request failed: " + st.message());
     shown = res.status == 503 ? "the database is unavailable; try again" : "the server failed";
   }
-  res.set_content(dumpJson(json{{"error", shown}}), "application/json");
+  res.setBody(dumpJson(json{{"error", shown}}), "application/json");
 }
 
-std::function<void(const Request&, Response&)> HttpApi::route(Fn fn, Body body) {
-  return [this, fn, body = std::move(body)](const Request& req, Response& res) {
-    const auto start = std::chrono::steady_clock::now();
-    Status st;
-    try {
-      st = body(req, res);
-    } catch (const std::exception& e) {
-      st = internalError(std::string("unexpected failure: ") + e.what());
+const HttpApi::Route* HttpApi::findRoute(const Request& req) const {
+  const std::string_view method = req.method == "HEAD" ? std::string_view("GET") : std::string_view(req.method);
+  const std::string_view path = req.path;
+  for (const Route& r : mRoutes) {
+    if (r.method != method) continue;
+    const bool under = path.substr(0, r.pattern.size()) == r.pattern;
+    switch (r.match) {
+      case Match::Exact:
+        if (path == r.pattern) return &r;
+        break;
+      case Match::Prefix:
+        if (under) return &r;
+        break;
+      case Match::Segment:
+        if (under && path.size() > r.pattern.size() && path.find('/', r.pattern.size()) == std::string_view::npos)
+          return &r;
+        break;
     }
-    if (!st) writeFailure(st, res);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    mMetrics.record(fn, res.status, seconds);
-  };
+  }
+  return nullptr;
+}
+
+void HttpApi::addRoute(std::string method, std::string pattern, Match match, Fn fn, Handler handler) {
+  mRoutes.push_back(Route{std::move(method), std::move(pattern), match, fn, std::move(handler)});
+}
+
+HttpResponse HttpApi::handle(const Request& req) {
+  const auto start = std::chrono::steady_clock::now();
+  Response res;
+  const Route* route = findRoute(req);
+  Status st;
+  try {
+    st = route ? route->handler(req, res) : Status::error(Code::NotFound, "no such function");
+  } catch (const std::exception& e) {
+    st = internalError(std::string("unexpected failure: ") + e.what());
+  }
+  if (!st) {
+    res = Response{};
+    writeFailure(st, res);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  mMetrics.record(route ? route->fn : Fn::Other, res.status, seconds);
+  return res;
 }
 
 std::string HttpApi::clientAddress(const Request& req) const {
-  if (!mTrustForwardedFor || !req.has_header("X-Forwarded-For")) return req.remote_addr;
+  const auto header = req.header("X-Forwarded-For");
+  if (!mTrustForwardedFor || !header) return req.clientAddress;
   // Only the entry the balancer appended is trustworthy; earlier ones came from the client.
-  std::string forwarded = req.get_header_value("X-Forwarded-For");
+  std::string forwarded(*header);
   auto comma = forwarded.rfind(',');
   std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
   last.erase(0, last.find_first_not_of(' '));
   last.erase(last.find_last_not_of(' ') + 1);
-  return last.empty() || last.size() > 64 ? req.remote_addr : last;
+  return last.empty() || last.size() > 64 ? req.clientAddress : last;
 }
 
 Result<std::string> HttpApi::caller(const Request& req) {
-  return mAccounts.authenticate(req.get_header_value("Authorization"));
+  return mAccounts.authenticate(req.headerValue("Authorization"));
 }
 
-void HttpApi::install(httplib::Server& http) {
-  using namespace std::placeholders;
+void HttpApi::installRoutes() {
   auto bind = [this](Status (HttpApi::*m)(const Request&, Response&)) {
     return [this, m](const Request& q, Response& r) { return (this->*m)(q, r); };
   };
-  http.Get("/latestVersion", route(Fn::LatestVersion, bind(&HttpApi::latestVersion)));
-  http.Get("/date", route(Fn::Date, bind(&HttpApi::date)));
-  http.Get("/healthz", route(Fn::Healthz, bind(&HttpApi::healthz)));
-  http.Get("/metrics", route(Fn::Metrics, [this](const Request&, Response& res) {
-             res.status = 200;
-             res.set_content(mMetrics.prometheusText() + mStore.metricsText(), "text/plain; version=0.0.4");
-             return Status::ok();
-           }));
-  http.Post("/auth/device", route(Fn::AuthDevice, bind(&HttpApi::authDevice)));
-  http.Get("/generateUniqueCode", route(Fn::GenerateUniqueCode, bind(&HttpApi::generateUniqueCode)));
-  http.Get("/issueCoupon", route(Fn::IssueCoupon, [this](const Request& q, Response& r) { return coupon(q, r, false); }));
-  http.Get("/confirmCoupon",
-           route(Fn::ConfirmCoupon, [this](const Request& q, Response& r) { return coupon(q, r, true); }));
-  // [\s\S] and not '.': a decoded path may hold a line break, which must reach the key check.
-  const char* kTree = R"(/db([\s\S]*))";
-  http.Get(kTree, route(Fn::DbGet, [this](const Request& q, Response& r) { return tree(q, r, Fn::DbGet); }));
-  http.Put(kTree, route(Fn::DbPut, [this](const Request& q, Response& r) { return tree(q, r, Fn::DbPut); }));
-  http.Patch(kTree, route(Fn::DbPatch, [this](const Request& q, Response& r) { return tree(q, r, Fn::DbPatch); }));
-  http.Delete(kTree, route(Fn::DbDelete, [this](const Request& q, Response& r) { return tree(q, r, Fn::DbDelete); }));
-  const char* kBoard = R"(/leaderboard/([^/]+))";
-  http.Post(kBoard, route(Fn::LeaderboardPost, bind(&HttpApi::postScore)));
-  http.Get(kBoard, route(Fn::LeaderboardGet, bind(&HttpApi::board)));
-  http.Put("/profile", route(Fn::Profile, bind(&HttpApi::putProfile)));
-  http.Get("/profile", route(Fn::Profile, bind(&HttpApi::getProfile)));
-
-  // Answers httplib gives on its own (unknown path 404, body too large 413, bad request line
-  // 400) also carry a JSON error.
-  http.set_error_handler([this](const Request&, Response& res) {
-    if (!res.body.empty()) return;
-    std::string message = res.status == 404   ? "no such function"
-                          : res.status == 413 ? "the request body is too large"
-                                              : "the request was refused";
-    res.set_content(dumpJson(json{{"error", message}}), "application/json");
-    mMetrics.record(Fn::Other, res.status, 0);
+  auto get = [this](std::string path, Fn fn, Handler h) { addRoute("GET", std::move(path), Match::Exact, fn, std::move(h)); };
+  get("/latestVersion", Fn::LatestVersion, bind(&HttpApi::latestVersion));
+  get("/date", Fn::Date, bind(&HttpApi::date));
+  get("/healthz", Fn::Healthz, bind(&HttpApi::healthz));
+  get("/metrics", Fn::Metrics, [this](const Request&, Response& res) {
+    res.status = 200;
+    res.setBody(mMetrics.prometheusText() + mStore.metricsText(), "text/plain; version=0.0.4");
+    return Status::ok();
   });
+  addRoute("POST", "/auth/device", Match::Exact, Fn::AuthDevice, bind(&HttpApi::authDevice));
+  get("/generateUniqueCode", Fn::GenerateUniqueCode, bind(&HttpApi::generateUniqueCode));
+  get("/issueCoupon", Fn::IssueCoupon, [this](const Request& q, Response& r) { return coupon(q, r, false); });
+  get("/confirmCoupon", Fn::ConfirmCoupon, [this](const Request& q, Response& r) { return coupon(q, r, true); });
+  for (auto [method, fn] : {std::pair{"GET", Fn::DbGet}, {"PUT", Fn::DbPut}, {"PATCH", Fn::DbPatch}, {"DELETE", Fn::DbDelete}})
+    addRoute(method, "/db", Match::Prefix, fn, [this, fn = fn](const Request& q, Response& r) { return tree(q, r, fn); });
+  addRoute("POST", "/leaderboard/", Match::Segment, Fn::LeaderboardPost, bind(&HttpApi::postScore));
+  addRoute("GET", "/leaderboard/", Match::Segment, Fn::LeaderboardGet, bind(&HttpApi::board));
+  addRoute("PUT", "/profile", Match::Exact, Fn::Profile, bind(&HttpApi::putProfile));
+  get("/profile", Fn::Profile, bind(&HttpApi::getProfile));
 }
 
 Status HttpApi::latestVersion(const Request&, Response& res) {
@@ -205,10 +223,10 @@ Status HttpApi::generateUniqueCode(const Request& req, Response& res) {
 Status HttpApi::coupon(const Request& req, Response& res, bool confirming) {
   auto who = caller(req);
   if (!who) return who.status();
-  if (!req.has_param("couponCode") || !req.has_param("userCode"))
+  if (!req.hasParam("couponCode") || !req.hasParam("userCode"))
     return badRequest("couponCode and userCode are needed");
-  const std::string couponCode = req.get_param_value("couponCode");
-  const std::string userCode = req.get_param_value("userCode");
+  const std::string couponCode = req.param("couponCode");
+  const std::string userCode = req.param("userCode");
   if (auto own = mAccounts.checkOwnsCode(*who, userCode); !own) return own;
   if (!confirming)
     if (auto limit = mAccounts.countCouponAttempt(*who); !limit) return limit;
@@ -217,7 +235,7 @@ Status HttpApi::coupon(const Request& req, Response& res, bool confirming) {
     sendJson(res, json{{"code", "COUPON_WRONG_CODE"}});
     return Status::ok();
   }
-  const std::string redemptionId = req.has_param("redemptionId") ? req.get_param_value("redemptionId") : "";
+  const std::string redemptionId = req.hasParam("redemptionId") ? req.param("redemptionId") : "";
   if (!redemptionId.empty() && !CouponService::isRedemptionId(redemptionId))
     return badRequest("redemptionId must be 32 hexadecimal digits");
   auto answer = confirming ? mCoupons.confirm(couponCode, userCode, redemptionId)
@@ -269,7 +287,7 @@ Status HttpApi::tree(const Request& req, Response& res, Fn op) {
 Status HttpApi::postScore(const Request& req, Response& res) {
   auto who = caller(req);
   if (!who) return who.status();
-  const std::string category = req.matches[1];
+  const std::string category = leaderboardCategory(req);
   if (!LeaderboardService::isCategory(category)) return badRequest("unknown leaderboard category");
   auto body = jsonBody(req);
   if (!body) return body.status();
@@ -286,12 +304,12 @@ Status HttpApi::postScore(const Request& req, Response& res) {
 Status HttpApi::board(const Request& req, Response& res) {
   auto who = caller(req);
   if (!who) return who.status();
-  const std::string category = req.matches[1];
-  std::string window = req.has_param("window") ? req.get_param_value("window") : "all";
+  const std::string category = leaderboardCategory(req);
+  std::string window = req.hasParam("window") ? req.param("window") : "all";
   if (window != "day" && window != "all") return badRequest("window must be day or all");
   int limit = 10;
-  if (req.has_param("limit")) {
-    const std::string text = req.get_param_value("limit");
+  if (req.hasParam("limit")) {
+    const std::string text = req.param("limit");
     if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
       return badRequest("limit must be between 1 and 100");
     limit = std::stoi(text);

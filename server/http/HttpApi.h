@@ -4,20 +4,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "server/core/SvStatus.h"
 #include "server/functions/AccountService.h"
 #include "server/functions/CouponService.h"
 #include "server/functions/LeaderboardService.h"
 #include "server/functions/VersionService.h"
+#include "server/http/HttpMessage.h"
 #include "server/http/Metrics.h"
 #include "server/tree/TreeService.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace dtserver {
 
@@ -25,30 +21,42 @@ struct ServerConfig;
 
 class HttpApi {
  public:
+  using Handler = std::function<Status(const HttpRequest&, HttpResponse&)>;
+  enum class Match { Exact, Prefix, Segment };  // "/date"; "/db" and below; "/leaderboard/<one key>"
+
   HttpApi(Store& store, const ServerConfig& config);
-  void install(httplib::Server& http);
+  // Answers one request: routing, the handler, the failure answer and the metrics. Safe to call
+  // from many threads at once.
+  HttpResponse handle(const HttpRequest& req);
+  // More routes (tried after the game's own). HEAD is answered by the GET route.
+  void addRoute(std::string method, std::string pattern, Match match, Fn fn, Handler handler);
   Metrics& metrics() { return mMetrics; }
 
  private:
-  using Body = std::function<Status(const httplib::Request&, httplib::Response&)>;
-  // Wraps a handler with timing, metrics and the failure answer.
-  std::function<void(const httplib::Request&, httplib::Response&)> route(Fn fn, Body body);
-  void writeFailure(const Status& st, httplib::Response& res);
-  Result<std::string> caller(const httplib::Request& req);
+  struct Route {
+    std::string method, pattern;
+    Match match;
+    Fn fn;
+    Handler handler;
+  };
+  void installRoutes();
+  const Route* findRoute(const HttpRequest& req) const;
+  void writeFailure(const Status& st, HttpResponse& res);
+  Result<std::string> caller(const HttpRequest& req);
 
-  Status latestVersion(const httplib::Request& req, httplib::Response& res);
-  Status date(const httplib::Request& req, httplib::Response& res);
-  Status authDevice(const httplib::Request& req, httplib::Response& res);
-  Status generateUniqueCode(const httplib::Request& req, httplib::Response& res);
-  Status coupon(const httplib::Request& req, httplib::Response& res, bool confirming);
-  Status tree(const httplib::Request& req, httplib::Response& res, Fn op);
-  Status postScore(const httplib::Request& req, httplib::Response& res);
-  Status board(const httplib::Request& req, httplib::Response& res);
-  Status putProfile(const httplib::Request& req, httplib::Response& res);
-  Status getProfile(const httplib::Request& req, httplib::Response& res);
-  Status healthz(const httplib::Request& req, httplib::Response& res);
+  Status latestVersion(const HttpRequest& req, HttpResponse& res);
+  Status date(const HttpRequest& req, HttpResponse& res);
+  Status authDevice(const HttpRequest& req, HttpResponse& res);
+  Status generateUniqueCode(const HttpRequest& req, HttpResponse& res);
+  Status coupon(const HttpRequest& req, HttpResponse& res, bool confirming);
+  Status tree(const HttpRequest& req, HttpResponse& res, Fn op);
+  Status postScore(const HttpRequest& req, HttpResponse& res);
+  Status board(const HttpRequest& req, HttpResponse& res);
+  Status putProfile(const HttpRequest& req, HttpResponse& res);
+  Status getProfile(const HttpRequest& req, HttpResponse& res);
+  Status healthz(const HttpRequest& req, HttpResponse& res);
 
-  std::string clientAddress(const httplib::Request& req) const;
+  std::string clientAddress(const HttpRequest& req) const;
 
   Store& mStore;
   NowFn mNow;
@@ -59,6 +67,7 @@ class HttpApi {
   LeaderboardService mBoards;
   VersionService mVersions;
   Metrics mMetrics;
+  std::vector<Route> mRoutes;
 };
 
 }  // namespace dtserver

@@ -48,6 +48,7 @@ Result<json> TreeService::get(const std::string& account, const TreePath& path) 
   if (!kind) return kind.status();
   json out;
   Status st = mStore.read([&](Tx& tx) -> Status {
+    out = nullptr;
     if (*kind == NodeKind::CodeOwned)
       if (auto own = checkCodeOwner(tx, account, path[1]); !own) return own;
     auto rows = tx.query("SELECT owner, value FROM nodes WHERE path = $1", {P(nodeKey(path))});

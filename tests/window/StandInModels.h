@@ -64,7 +64,7 @@ inline void registerStandInModels() {
                      engine::Quat::axisAngle({0, 0, 1}, -6)};
   clip->tracks.push_back(track);
   lib.addClip("standin-bob", clip);
-  for (int set = 0; set < 6; ++set) lib.addController("dance" + std::to_string(set), {{"standin-bob"}, 1});
+  for (int set = 0; set < 6; ++set) lib.addController("dance" + std::to_string(set), {{"standin-bob"}, "Dance", 1});
 }
 
 }  // namespace test

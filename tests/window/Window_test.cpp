@@ -1,7 +1,6 @@
 // The game in a real window (under Xvfb when there is no display): it opens on the board scene,
 // draws a known board's tiles at their cells in their colours, moves on an arrow key that comes
 // through SDL's event queue, and shows the game-over panel on a full board without moves.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +14,14 @@
 #include "engine/platform/gl/Mat4.h"
 #include "engine/platform/gl/Screenshot.h"
 #include "engine/platform/sdl/DesktopApp.h"
+#include "engine/platform/sdl/SdlEventQueue.h"
 #include "engine/render/Components.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Controls.h"
 #include "game/progression/GameSetting.h"
+#include "game/ui/Popup.h"
 #include "tests/support/BoardSceneFixture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/window/StandInModels.h"
 
 namespace {
@@ -91,8 +95,9 @@ TEST_F(WindowTest, OpensOnTheBoardSceneAndDrawsItsObjectsAndControls) {
   ASSERT_TRUE(game::MetroGame::instance);
   EXPECT_EQ(board().gameState, GameStates::waitingForInput);
   EXPECT_EQ(tileCount(), 2);
-  // Sixteen cell bases and the two dealt dancers.
-  EXPECT_EQ(mApp->renderer().drawnMeshes(), 18);
+  // Sixteen cell bases, the two dealt dancers, the floor and the backdrop: no stage is owned yet and
+  // the model view is off.
+  EXPECT_EQ(mApp->renderer().drawnMeshes(), 20);
   EXPECT_GT(mApp->painter().drawnControls(), 20);
   const engine::Pixels& frame = mApp->lastFrame();
   ASSERT_EQ(frame.width, kWidth);
@@ -122,7 +127,8 @@ TEST_F(WindowTest, ScreenshotShowsTheTilesOfAKnownBoardAtTheirCellsInTheirColour
                                   0, 4, 0, 8};
   setBoard(cells);
   drawFrames(1);
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "dancetiles-window-board.png";
+  const test::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "board.png";
   ASSERT_TRUE(engine::writePng(file, mApp->lastFrame()).isOk());
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
 
@@ -154,20 +160,55 @@ TEST_F(WindowTest, ArrowKeyThroughTheWindowMovesTheBoard) {
             0, 0, 0, 0,  //
             0, 0, 0, 0});
   // The right arrow requests `left`: tiles travel toward x = 0, on the screen's right.
-  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SDLK_RIGHT;
-    e.key.keysym.scancode = SDL_SCANCODE_RIGHT;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-  }
+  ASSERT_TRUE(engine::pushRightArrow(true));
+  ASSERT_TRUE(engine::pushRightArrow(false));
   drawFrames(1);
   EXPECT_EQ(board().gameState, GameStates::checkAnimation);
   settleInWindow();
   EXPECT_EQ(board().grid[0][0], 4);
   EXPECT_EQ(board().score, 4);
   EXPECT_EQ(tileCount(), 2) << "the merge and one new tile";
+}
+
+// Where a control lands on the screen, in pixels from the top-left.
+engine::ScreenRect screenRect(engine::Object& o, const engine::CanvasLayout& layout) {
+  engine::Object* parent = o.transform().parent();
+  const bool nested = parent && parent->getComponent<engine::RectTransform>();
+  return layout.place(*o.getComponent<engine::RectTransform>(), nested ? screenRect(*parent, layout) : layout.screen());
+}
+
+TEST_F(WindowTest, CouponFieldShowsWhatTheInputMethodComposes) {
+  drawFrames(2);
+  game::Popup::instance->showCoupon(nullptr, nullptr);
+  drawFrames(2);
+  engine::InputField& field = *game::Popup::instance->couponInput;
+  const engine::ScreenRect r = screenRect(field.object(), engine::CanvasLayout(kWidth, kHeight));
+  // A click on the field gives it the focus.
+  for (bool down : {true, false}) {
+    ASSERT_TRUE(engine::pushLeftMouseButton(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2), down));
+    drawFrames(1);
+  }
+  // Dark ink in the field's left half (the caret blinks at its very start, so it is left out).
+  auto ink = [&] {
+    const engine::Pixels& p = mApp->lastFrame();
+    int dark = 0;
+    for (int y = static_cast<int>(r.y + r.h * 0.2f); y < static_cast<int>(r.y + r.h * 0.8f); ++y) {
+      for (int x = static_cast<int>(r.x + r.w * 0.12f); x < static_cast<int>(r.x + r.w / 2); ++x) {
+        const auto* px = p.at(x, y);
+        if (px[0] < 100 && px[1] < 100 && px[2] < 100) ++dark;
+      }
+    }
+    return dark;
+  };
+  drawFrames(1);
+  const int empty = ink();
+  ASSERT_TRUE(engine::pushComposition("\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C"));
+  drawFrames(3);  // the Hangul font is built on first use
+  EXPECT_GT(ink(), empty + 20) << "the composed syllables are drawn";
+  EXPECT_EQ(field.text(), "") << "nothing is committed yet";
+  ASSERT_TRUE(engine::pushCommittedText("\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C"));
+  drawFrames(2);
+  EXPECT_EQ(field.text(), "\xED\x95\x9C\xED\x95\x9C\xED\x95\x9C");
 }
 
 TEST_F(WindowTest, FullBoardWithoutMovesShowsTheGameOverPanel) {

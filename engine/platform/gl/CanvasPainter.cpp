@@ -14,6 +14,7 @@
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImmediateGui.h"
+#include "engine/ui/RichText.h"
 
 namespace engine {
 namespace {
@@ -30,36 +31,106 @@ Color shade(Color c, float k) {
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
+const std::string kNoText;
+
 // Small controls are pill-like; large panels keep gentle corners, and a panel over the whole
 // screen (a dimming backdrop) has none.
 float rounding(const ScreenRect& r, float scale) {
   return std::min(std::min(r.w, r.h) * 0.22f, 34.0f * scale);
 }
 
-// Text with a soft drop shadow, so white counters stay readable over the bright stage.
-void drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, const std::string& text, Color color,
-              TextAlign align, bool shadow, bool wrapText = true) {
-  if (text.empty() || size <= 0) return;
-  // Unwrapped text keeps its own line breaks and may run past its box (a big title).
-  const float wrap = wrapText ? std::max(r.w, size) : 0.0f;
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
-  float x = r.x;
-  if (align == TextAlign::Center) x = r.x + (r.w - extent.x) / 2;
-  if (align == TextAlign::Right) x = r.x + r.w - extent.x;
-  const float y = r.y + (r.h - extent.y) / 2;
-  if (shadow) {
-    const float o = std::max(1.0f, size * 0.05f);
-    dl.AddText(font, size, v2(x + o, y + o), toU32({0, 0, 0, 0.45f * color.a}), text.c_str(), nullptr, wrap);
+// The smallest share of its size a text shrinks to before it is allowed to wrap further.
+constexpr float kSmallestShrink = 0.5f;
+
+void addRuns(ImDrawList& dl, ImFont* font, float size, float x, float y, const std::vector<TextRun>& runs, Color base,
+             float alphaScale, float wrap) {
+  for (const TextRun& run : runs) {
+    Color c = run.color.value_or(base);
+    c.a *= base.a * alphaScale;
+    dl.AddText(font, size, v2(x, y), toU32(c), run.text.c_str(), nullptr, wrap);
+    x += font->CalcTextSizeA(size, FLT_MAX, 0, run.text.c_str()).x;
   }
-  dl.AddText(font, size, v2(x, y), toU32(color), text.c_str(), nullptr, wrap);
+}
+
+// The part of a picture of `pictureAspect` (width / height) that fills a rectangle of `rect`'s
+// shape without stretching: uv0..uv1, cut evenly from both sides.
+void coverUv(float pictureAspect, const ScreenRect& rect, ImVec2& uv0, ImVec2& uv1) {
+  if (rect.w <= 0 || rect.h <= 0 || pictureAspect <= 0) return;
+  const float rectAspect = rect.w / rect.h;
+  const float du = uv1.x - uv0.x, dv = uv1.y - uv0.y;
+  if (rectAspect > pictureAspect) {
+    const float keep = pictureAspect / rectAspect;  // share of the height shown
+    const float cut = dv * (1 - keep) / 2;
+    uv0.y += cut;
+    uv1.y -= cut;
+  } else {
+    const float keep = rectAspect / pictureAspect;
+    const float cut = du * (1 - keep) / 2;
+    uv0.x += cut;
+    uv1.x -= cut;
+  }
+}
+
+}  // namespace
+
+TextFit fitText(ImFont* font, float size, float width, float height, std::string_view text, bool wrapText) {
+  TextFit fit;
+  fit.size = size;
+  if (text.empty() || size <= 0) return fit;
+  const std::string plain = stripRichText(text);
+  const bool coloured = plain.size() != text.size();
+  // Coloured runs are laid out on one line, so they shrink until they fit across.
+  const bool wraps = wrapText && !coloured;
+  for (;;) {
+    const float wrap = wraps ? std::max(width, fit.size) : 0.0f;
+    const ImVec2 extent = font->CalcTextSizeA(fit.size, FLT_MAX, wrap, plain.c_str());
+    fit.width = extent.x;
+    fit.height = extent.y;
+    const bool across = !wrapText || extent.x <= width + 0.5f;
+    const bool down = !wrapText || extent.y <= height + 0.5f;
+    if ((across && down) || fit.size <= size * kSmallestShrink) {
+      fit.fits = across && down;
+      return fit;
+    }
+    fit.size = std::max(size * kSmallestShrink, fit.size * 0.92f);
+  }
+}
+
+namespace {
+
+// Text with a soft drop shadow, so white counters stay readable over the bright stage. A text
+// too large for its box shrinks until it fits (wrapping at the box's width); colour tags draw
+// their runs in their colours. Returns whether the text fits its box.
+bool drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, const std::string& text, Color color,
+              TextAlign align, bool shadow, bool wrapText = true) {
+  if (text.empty() || size <= 0) return true;
+  const TextFit fit = fitText(font, size, r.w, r.h, text, wrapText);
+  const std::vector<TextRun> runs = parseRichText(text);
+  const bool coloured = runs.size() != 1 || runs.front().color.has_value();
+  // Unwrapped text keeps its own line breaks and may run past its box (a big title).
+  const float wrap = wrapText && !coloured ? std::max(r.w, fit.size) : 0.0f;
+  float x = r.x;
+  if (align == TextAlign::Center) x = r.x + (r.w - fit.width) / 2;
+  if (align == TextAlign::Right) x = r.x + r.w - fit.width;
+  const float y = r.y + (r.h - fit.height) / 2;
+  if (shadow) {
+    const float o = std::max(1.0f, fit.size * 0.05f);
+    std::vector<TextRun> dark = runs;
+    for (TextRun& run : dark) run.color.reset();
+    addRuns(dl, font, fit.size, x + o, y + o, dark, {0, 0, 0, 0.45f * color.a}, 1, wrap);
+  }
+  addRuns(dl, font, fit.size, x, y, runs, color, 1, wrap);
+  return fit.fits;
 }
 
 }  // namespace
 
 void CanvasPainter::paint(World& world, const Input& input, RecordingGui* immediate) {
   const CanvasLayout layout(input.screenWidth(), input.screenHeight());
+  mComposition = input.compositionText();
   mTargets.clear();
   mActions.clear();
+  mOverflowing.clear();
   mDrawn = 0;
   const float time = static_cast<float>(world.time().time());
   // Roots are the controls whose parent is not itself a control (the canvas object).
@@ -78,7 +149,13 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
   if (!o.activeInHierarchy() || o.isDestroyPending()) return;
   auto* rectTransform = o.getComponent<RectTransform>();
   if (!rectTransform) return;
-  const ScreenRect r = layout.place(*rectTransform, parent);
+  ScreenRect r = layout.place(*rectTransform, parent);
+  // The object's own scale grows or shrinks the control about its pivot (a pulsing ring).
+  if (const Vec3 k = o.transform().localScale(); k.x != 1 || k.y != 1) {
+    const float px = r.x + r.w * rectTransform->pivot.x;
+    const float py = r.y + r.h * (1 - rectTransform->pivot.y);
+    r = {px - (px - r.x) * k.x, py - (py - r.y) * k.y, r.w * k.x, r.h * k.y};
+  }
   ImDrawList& dl = mGui.drawList();
   const float s = layout.scale();
 
@@ -100,8 +177,19 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     }
     const bool wholeScreen = r.x <= 0 && r.y <= 0 && r.w >= layout.screen().w && r.h >= layout.screen().h;
     const float round = wholeScreen ? 0.0f : rounding(r, s);
-    const ScreenRect filled{r.x, r.y, r.w * std::clamp(image->fillAmount, 0.0f, 1.0f), r.h};
-    dl.AddRectFilled(v2(filled.x, filled.y), v2(filled.x + filled.w, filled.y + filled.h), toU32(c), round);
+    const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+    const ScreenRect filled{r.x, r.y, r.w * fill, r.h};
+    // A named picture is drawn tinted by the colour; one that cannot be loaded (logged once by
+    // name) leaves the plain rectangle in its place.
+    const unsigned tex = image->sprite.empty() ? 0 : mImages.texture(image->sprite);
+    if (tex) {
+      ImVec2 uv0(0, 0), uv1(fill, 1);
+      if (image->preserveAspect) coverUv(mImages.aspect(image->sprite) / std::max(fill, 0.01f), filled, uv0, uv1);
+      dl.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(filled.x, filled.y),
+                         v2(filled.x + filled.w, filled.y + filled.h), uv0, uv1, toU32(c), image->rounded ? round : 0.0f);
+    } else {
+      dl.AddRectFilled(v2(filled.x, filled.y), v2(filled.x + filled.w, filled.y + filled.h), toU32(c), round);
+    }
     if (button && c.a > 0.05f) {
       // A light top edge gives buttons a little depth.
       dl.AddRect(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({1, 1, 1, 0.18f * c.a}), round, 0, std::max(1.0f, 2 * s));
@@ -109,12 +197,13 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     ++mDrawn;
   }
   if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
-    // A render texture, or a picture by resource name (stored top row first, so not flipped).
-    const bool rendered = !raw->texture.empty() && mRenderer.hasRenderTexture(raw->texture);
-    const unsigned tex = raw->texture.empty() ? 0 : mImages.texture(raw->texture);
+    const unsigned tex = raw->texture.empty() ? 0 : mRenderer.renderTexture(raw->texture);
     if (tex) {
+      // Render textures are square and stored bottom-up.
+      ImVec2 uv0(0, 1), uv1(1, 0);
+      if (raw->preserveAspect) coverUv(1.0f, r, uv0, uv1);
       dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(r.x, r.y), v2(r.x + r.w, r.y + r.h),
-                  v2(0, rendered ? 1.0f : 0.0f), v2(1, rendered ? 0.0f : 1.0f), toU32(raw->color));
+                  uv0, uv1, toU32(raw->color));
     }
     ++mDrawn;
   }
@@ -122,8 +211,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     const float range = slider->maxValue - slider->minValue;
     const float t = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
     const float round = r.h / 2;
-    const auto* animator = o.getComponent<Animator>();
-    const bool hit = animator && animator->getBool("Hit");
+    const bool hit = slider->highlighted;
     dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.05f, 0.04f, 0.12f, 0.75f}), round);
     if (t > 0) {
       const float w = std::max(r.h, r.w * t);
@@ -134,7 +222,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
                                  toU32(from), toU32(to), toU32(to), toU32(from));
     }
     if (hit) {
-      // Past the last level the bar glows with the beat.
+      // A highlighted bar glows with the beat.
       const float pulse = 0.5f + 0.5f * std::sin(time * 6.2831853f * 2.0f);
       dl.AddRect(v2(r.x - 3 * s, r.y - 3 * s), v2(r.x + r.w + 3 * s, r.y + r.h + 3 * s),
                  toU32({1.0f, 0.85f, 0.3f, 0.35f + 0.5f * pulse}), round + 3 * s, 0, std::max(2.0f, 6 * s));
@@ -158,12 +246,23 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     dl.AddRect(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32(focused ? Color{1.0f, 0.4f, 0.65f, 1} : Color{0.6f, 0.6f, 0.7f, 1}),
                10 * s, 0, std::max(1.0f, 3 * s));
     const float size = std::max(8.0f, r.h * 0.5f);
-    ImFont* font = mGui.fontFor(field->text(), false);
+    // While the input method composes (a Hangul syllable being built), its unfinished text
+    // follows the field's text, underlined, until it is committed.
+    const std::string& composing = focused ? mComposition : kNoText;
+    const std::string shown = field->text() + composing;
+    ImFont* font = mGui.fontFor(shown, false);
     const ScreenRect inner{r.x + 16 * s, r.y, r.w - 32 * s, r.h};
-    drawText(dl, font, size, inner, field->text(), {0.1f, 0.08f, 0.16f, 1}, TextAlign::Left, false);
+    const Color ink{0.1f, 0.08f, 0.16f, 1};
+    drawText(dl, font, size, inner, shown, ink, TextAlign::Left, false);
+    const float textEnd = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
+    if (!composing.empty()) {
+      const float composeStart = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, field->text().c_str()).x;
+      const float underlineY = r.y + r.h * 0.8f;
+      dl.AddLine(v2(composeStart, underlineY), v2(textEnd, underlineY), toU32(ink), std::max(1.0f, 2 * s));
+    }
     if (focused && std::fmod(time, 1.0f) < 0.55f) {
-      const float caretX = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, field->text().c_str()).x + 2;
-      dl.AddLine(v2(caretX, r.y + r.h * 0.22f), v2(caretX, r.y + r.h * 0.78f), toU32({0.1f, 0.08f, 0.16f, 1}), std::max(1.0f, 3 * s));
+      const float caretX = textEnd + 2;
+      dl.AddLine(v2(caretX, r.y + r.h * 0.22f), v2(caretX, r.y + r.h * 0.78f), toU32(ink), std::max(1.0f, 3 * s));
     }
     if (field->interactable) mTargets.push_back({&o, Kind::InputField, r});
     ++mDrawn;
@@ -171,7 +270,9 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
   if (button && button->enabled() && button->interactable) mTargets.push_back({&o, Kind::Button, r});
   if (auto* text = o.getComponent<Text>(); text && text->enabled()) {
     const float size = static_cast<float>(text->fontSize) * s;
-    drawText(dl, mGui.fontFor(text->text, text->bold), size, r, text->text, text->color, text->alignment, true);
+    if (!drawText(dl, mGui.fontFor(text->text, text->bold), size, r, text->text, text->color, text->alignment, true)) {
+      mOverflowing.push_back(&o);
+    }
     ++mDrawn;
   }
   for (Object* child : o.transform().children()) paintObject(*child, r, layout, time);

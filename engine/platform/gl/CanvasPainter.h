@@ -1,17 +1,22 @@
 // Draws the interface controls of the world with Dear ImGui, in the object tree's order and only
 // the active ones: images, raw images (render textures), texts, buttons with hover and press,
-// toggles, sliders (with the level bar's "Hit" glow) and input fields with typed text. It also
-// turns the pointer into clicks: a press that begins on a control and is released on it presses
-// it. The immediate-mode interface's record is drawn on top.
+// toggles, sliders (highlighted ones glow) and input fields with typed text and the
+// input method's unfinished text. It also turns the pointer into clicks: a press that begins on
+// a control and is released on it presses it. The immediate-mode interface's record is drawn on
+// top.
 #pragma once
 
 #include "engine/platform/gl/GlImages.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasLayout.h"
+
+struct ImFont;
 
 namespace engine {
 
@@ -21,6 +26,14 @@ class GuiLayer;
 class GlRenderer;
 class RecordingGui;
 class InputField;
+
+// How a text is laid out in a box: the font size it is drawn at (shrunk from the size asked for
+// until it fits, down to half), its extent at that size, and whether it fits.
+struct TextFit {
+  float size = 0, width = 0, height = 0;
+  bool fits = true;
+};
+TextFit fitText(ImFont* font, float size, float width, float height, std::string_view text, bool wrapText);
 
 class CanvasPainter {
  public:
@@ -34,6 +47,8 @@ class CanvasPainter {
 
   // Controls drawn in the last frame (for tests).
   int drawnControls() const { return mDrawn; }
+  // Texts of the last frame that did not fit their boxes even at their smallest size.
+  const std::vector<Ref<Object>>& overflowingTexts() const { return mOverflowing; }
 
  private:
   enum class Kind { Button, Toggle, Slider, InputField };
@@ -58,6 +73,8 @@ class CanvasPainter {
   Ref<Object> mPressed;
   Ref<Object> mFocused;
   std::vector<std::function<void()>> mActions;
+  std::string mComposition;  // the input method's unfinished text this frame
+  std::vector<Ref<Object>> mOverflowing;
   int mDrawn = 0;
 };
 

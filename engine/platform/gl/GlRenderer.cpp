@@ -48,15 +48,15 @@ void main() {
   if (dot(n, v) < 0.0) n = -n;
   vec3 base = aColor.rgb * mix(vec3(1.0), uColor.rgb, aTint);
   vec3 light = uAmbient * mix(0.65, 1.15, n.y * 0.5 + 0.5);
-  vec3 spec = vec3(0.0);
+  vec3 specular = vec3(0.0);
   for (int i = 0; i < uLightCount; ++i) {
     vec3 l = -uLightDir[i];
     light += uLightColor[i] * max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
-    spec += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0) * 0.12;
+    specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0) * 0.12;
   }
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
-  vColor = vec4(base * light + spec + rim * mix(base, vec3(1.0), 0.5), uColor.a * aColor.a);
+  vColor = vec4(base * light + specular + rim * mix(base, vec3(1.0), 0.5), uColor.a * aColor.a);
   gl_Position = uViewProj * world;
 }
 )";
@@ -267,7 +267,7 @@ void GlRenderer::drawCamera(World& world, Camera& camera, int width, int height,
   const float time = static_cast<float>(world.time().time());
   std::vector<Renderer*> figures;
   for (Renderer* r : world.findObjectsOfType<Renderer>()) {
-    if (!r->enabled()) continue;
+    if (!r->enabled() || !camera.draws(r->layer)) continue;
     if (dynamic_cast<SkinnedMeshRenderer*>(r)) {
       figures.push_back(r);
     } else {
@@ -324,7 +324,8 @@ void GlRenderer::drawRenderer(Renderer& r, float time) {
       if (const Animator* a = findAnimator(r.object())) {
         if (const AnimatorController* ctl = lib.controller(a->controller); ctl && !ctl->clips.empty()) {
           const int last = static_cast<int>(ctl->clips.size()) - 1;
-          clip = lib.clip(ctl->clips[static_cast<size_t>(std::clamp(a->getInteger("Dance"), 0, last))]);
+          const int index = ctl->clipParameter.empty() ? 0 : a->getInteger(ctl->clipParameter);
+          clip = lib.clip(ctl->clips[static_cast<size_t>(std::clamp(index, 0, last))]);
           clipTime = time * ctl->speed * a->speed;
         }
       }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -34,18 +35,11 @@ GuiLayer::~GuiLayer() {
 
 std::string GuiLayer::findFont(const char* file) {
   namespace fs = std::filesystem;
-  std::vector<fs::path> candidates;
-  if (const char* env = std::getenv("DANCETILES_ASSETS")) candidates.push_back(fs::path(env) / "Fonts" / file);
-#ifdef DT_ASSETS_DIR
-  candidates.push_back(fs::path(DT_ASSETS_DIR) / "Fonts" / file);
-#endif
-  candidates.push_back(fs::path("assets") / "Fonts" / file);
-  candidates.push_back(fs::path("/usr/share/fonts/truetype/nanum") / file);
-  for (const auto& p : candidates) {
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p.string();
-  }
-  return {};
+  // The game's own copy first, then the system's Nanum fonts.
+  if (std::string own = resolveResource(std::string("Fonts/") + file); !own.empty()) return own;
+  const fs::path system = fs::path("/usr/share/fonts/truetype/nanum") / file;
+  std::error_code ec;
+  return fs::is_regular_file(system, ec) ? system.string() : std::string();
 }
 
 Status GuiLayer::init() {

@@ -164,6 +164,9 @@ bool SdlInput::handle(const SDL_Event& e, Input& input) {
     case SDL_TEXTINPUT:
       input.queueText(e.text.text);
       return true;
+    case SDL_TEXTEDITING:
+      input.queueComposition(e.edit.text);
+      return true;
     default:
       return false;
   }

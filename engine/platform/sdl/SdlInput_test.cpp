@@ -122,5 +122,37 @@ TEST_F(SdlInputTest, TypedTextArrivesAsUtf8) {
   EXPECT_EQ(input.typedText(), "\xEB\x8C\x84");
 }
 
+// Typing 한 with a Hangul input method: ㅎ, 하, 한 are composed, then 한 is committed.
+TEST_F(SdlInputTest, CompositionStandsUntilTheInputMethodCommitsIt) {
+  struct Step {
+    Uint32 type;
+    const char* text;
+    const char* composing;  // after the frame
+    const char* typed;
+  };
+  const Step steps[] = {
+      {SDL_TEXTEDITING, "\xE3\x85\x8E", "\xE3\x85\x8E", ""},
+      {SDL_TEXTEDITING, "\xED\x95\x98", "\xED\x95\x98", ""},
+      {0, nullptr, "\xED\x95\x98", ""},  // a frame without events keeps it
+      {SDL_TEXTEDITING, "\xED\x95\x9C", "\xED\x95\x9C", ""},
+      {SDL_TEXTINPUT, "\xED\x95\x9C", "", "\xED\x95\x9C"},
+  };
+  for (const Step& step : steps) {
+    if (step.type != 0) {
+      SDL_Event e{};
+      e.type = step.type;
+      if (step.type == SDL_TEXTEDITING) {
+        std::snprintf(e.edit.text, sizeof e.edit.text, "%s", step.text);
+      } else {
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", step.text);
+      }
+      send(e);
+    }
+    frame();
+    EXPECT_EQ(input.compositionText(), step.composing);
+    EXPECT_EQ(input.typedText(), step.typed);
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,73 @@
+#include "game/scenes/OpenPanel.h"
+
+#include "engine/ui/Controls.h"
+#include "game/board/MetroGame.h"
+#include "game/shops/LCDanceSet.h"
+#include "game/shops/LCShop.h"
+
+namespace game {
+namespace {
+
+bool press(engine::Button* button) { return button && button->press(); }
+
+LCDanceSet* openDanceSet(MetroGame& board) {
+  if (!press(board.danceSetButton.get()) || !board.danceSet) return nullptr;
+  return board.danceSet->getComponent<LCDanceSet>();
+}
+
+bool danceSet(MetroGame& board) { return openDanceSet(board) != nullptr; }
+
+bool danceSetStages(MetroGame& board) {
+  LCDanceSet* panel = openDanceSet(board);
+  return panel && press(panel->_tabStage.get());
+}
+
+bool danceSetRemixes(MetroGame& board) {
+  LCDanceSet* panel = openDanceSet(board);
+  return panel && press(panel->_tabRemix.get());
+}
+
+LCShop* openShop(MetroGame& board) {
+  if (!press(board.shopButton.get())) return nullptr;
+  return board.GetShopComponent();
+}
+
+bool shop(MetroGame& board) { return openShop(board) != nullptr; }
+
+bool shopItems(MetroGame& board) {
+  LCShop* s = openShop(board);
+  return s && press(s->_tabItemShop.get());
+}
+
+bool shopCostums(MetroGame& board) {
+  LCShop* s = openShop(board);
+  return s && press(s->_tabCostumShop.get());
+}
+
+bool itemsBan(MetroGame& board) { return press(board.deleteBlockButton.get()) && board.isSelectionMode; }
+bool itemsChange(MetroGame& board) { return press(board.changeBlockButton.get()) && board.isSelectionMode; }
+
+}  // namespace
+
+const std::vector<PanelOpener>& panelOpeners() {
+  static const std::vector<PanelOpener> table = {
+      {"danceset", "the dance set panel on its dance page", danceSet},
+      {"danceset:stages", "the dance set panel on its stage page", danceSetStages},
+      {"danceset:remixes", "the dance set panel on its remix page", danceSetRemixes},
+      {"shop", "the celebrity shop on its first page (the video offer)", shop},
+      {"shop:items", "the celebrity shop on its item page", shopItems},
+      {"shop:costumes", "the celebrity shop on its costume page", shopCostums},
+      {"items:ban", "the selection view of the delete-block item", itemsBan},
+      {"items:change", "the selection view of the swap item", itemsChange},
+  };
+  return table;
+}
+
+const PanelOpener* findPanelOpener(std::string_view name) {
+  for (const PanelOpener& p : panelOpeners()) {
+    if (name == p.name) return &p;
+  }
+  return nullptr;
+}
+
+}  // namespace game

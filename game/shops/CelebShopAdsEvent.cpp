@@ -1,0 +1,126 @@
+#include "game/shops/CelebShopAdsEvent.h"
+
+#include <cstdio>
+
+#include "game/audio/EffectPlayer.h"
+#include "game/board/MetroGame.h"
+#include "game/progression/GameSetting.h"
+#include "game/services/AdsManager.h"
+#include "game/services/GlobalTimeServerManager.h"
+#include "game/services/YieldInstructionCache.h"
+#include "game/shops/LCShop.h"
+#include "game/ui/LocalizationManager.h"
+#include "game/ui/Popup.h"
+#include "game/ui/TextFormat.h"
+
+namespace game {
+namespace {
+
+RecordDate serverNow() { return RecordDate::fromUnixMilliseconds(GlobalTimeServerManager::instance()->GetRealTime()); }
+
+void closeNotice(int handle, const std::vector<std::any>&) {
+  if (Popup::instance) Popup::instance->HideNotice(handle);
+}
+
+}  // namespace
+
+std::string CelebShopAdsEvent::countdown(std::int64_t millisecondsLeft) {
+  const std::int64_t seconds = millisecondsLeft / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  return text;
+}
+
+void CelebShopAdsEvent::start() {
+  if (MetroGame* board = MetroGame::instance.get()) lastShowAdsDatetime = RecordDate::parse(board->userData.lastShopAdsShowDatetime);
+  if (buttonAds) {
+    buttonAds->onClick.addListener([self = engine::Ref<CelebShopAdsEvent>(this)] {
+      if (!self) return;
+      if (EffectPlayer::instance && GameSetting::instance) EffectPlayer::instance->Play(GameSetting::instance->buttonTouch, false);
+      self->offer();
+    });
+  }
+  started = true;
+  shown();
+}
+
+void CelebShopAdsEvent::onEnable() {
+  if (started) shown();
+}
+
+void CelebShopAdsEvent::onDisable() { stopRoutine("checkRoutine"); }
+
+void CelebShopAdsEvent::shown() {
+  stopRoutine("checkRoutine");
+  startRoutine("checkRoutine", checkRoutine());
+  AdsManager::instance()->loadRewardVideos();
+}
+
+engine::Routine CelebShopAdsEvent::checkRoutine() {
+  for (;;) {
+    check();
+    co_await YieldInstructionCache::WaitForSeconds(1);
+  }
+}
+
+void CelebShopAdsEvent::check() {
+  const std::int64_t now = serverNow().millisecondsSinceMinimum();
+  const std::int64_t target = lastShowAdsDatetime.millisecondsSinceMinimum() + kLockMilliseconds;
+  engine::Image* image = buttonAds ? buttonAds->object().getComponent<engine::Image>() : nullptr;
+  if (now >= target) {
+    if (image) image->color = {1, 1, 1, 1};
+    if (buttonAds) buttonAds->interactable = true;
+    if (remainTimeText) remainTimeText->object().setActive(false);
+    return;
+  }
+  if (image) image->color = {1, 1, 1, 50.0f / 255.0f};
+  if (buttonAds) buttonAds->interactable = false;
+  if (remainTimeText) {
+    remainTimeText->text = countdown(target - now);
+    remainTimeText->object().setActive(true);
+  }
+}
+
+void CelebShopAdsEvent::offer() {
+  Popup* popup = Popup::instance.get();
+  if (!popup) return;
+  popup->ShowNotice(L("Popup_Notice_Title"), formatText(L("Popup_Ads_Description"), {static_cast<long long>(addPoints)}),
+                    [self = engine::Ref<CelebShopAdsEvent>(this)](int handle, const std::vector<std::any>&) {
+                      if (self) self->confirm(handle);
+                    },
+                    closeNotice);
+}
+
+void CelebShopAdsEvent::confirm(int handle) {
+  MetroGame* board = MetroGame::instance.get();
+  if (!board) return;
+  board->userData.celebrity = addCapped(board->userData.celebrity, addPoints);
+  if (Popup::instance) Popup::instance->HideNotice(handle);
+  engine::Ref<CelebShopAdsEvent> self(this);
+  AdsManager::instance()->requestRewardVideoTarget(
+      AdsType::Admob,
+      [self] {
+        MetroGame* b = MetroGame::instance.get();
+        if (!b) return;
+        b->UpdateCoins();
+        if (LCShop* shop = b->GetShopComponent()) shop->UpdateInfo();
+        const RecordDate now = serverNow();
+        if (self) self->lastShowAdsDatetime = now;
+        b->userData.lastShopAdsShowDatetime = now.format();
+        b->SaveData(true, nullptr);
+        AdsManager::instance()->loadRewardVideos();
+      },
+      [points = addPoints] { withdraw(points, "Popup_Ads_Fail_Description"); },
+      [points = addPoints] { withdraw(points, "Popup_Ads_Cancel_Description"); });
+}
+
+void CelebShopAdsEvent::withdraw(int points, const char* descriptionKey) {
+  MetroGame* board = MetroGame::instance.get();
+  if (!board) return;
+  board->userData.celebrity = addCapped(board->userData.celebrity, -static_cast<long long>(points));
+  if (Popup::instance) Popup::instance->ShowNotice(L("Popup_Notice_Title"), L(descriptionKey), closeNotice, nullptr);
+  board->SaveData(true, nullptr);
+  AdsManager::instance()->loadRewardVideos();
+}
+
+}  // namespace game

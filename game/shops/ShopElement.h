@@ -1,0 +1,24 @@
+// One offer button of the item page.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Controls.h"
+#include "game/shops/ProductInfo.h"
+
+namespace game {
+
+class ShopElement : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Button> purchaseButton;
+  engine::Ref<engine::Text> priceText;
+  ProductInfo info;
+
+  // Replaces the button's actions with the purchase of `info` and shows the price.
+  void start() override;
+
+  // A price in its shortest decimal form: 30 shows as "30", 10.9 as "10.9".
+  static std::string priceLabel(float price);
+};
+
+}  // namespace game

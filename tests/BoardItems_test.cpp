@@ -1,0 +1,248 @@
+// The board items played headless: delete one block and swap two through the selection view,
+// clear the 2s and 4s, and what the view does to the camera, the slides and the saves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "game/board/GridSelection.h"
+#include "game/board/LevelManager.h"
+#include "game/board/LandTileAnimator.h"
+#include "game/shops/LCShop.h"
+#include "support/BoardSceneFixture.h"
+#include "support/CountingCloud.h"
+
+namespace {
+
+using engine::Key;
+using game::GameStates;
+
+class BoardItemsTest : public test::BoardSceneFixture {
+ protected:
+  void SetUp() override {
+    test::signIn();
+    startScene();
+    cloud = std::make_shared<test::CountingCloud>();
+    game::FireBaseHelper::instance()->setDatabase(cloud);
+    frames(2);
+  }
+  // Puts a board in place and shows the level it reaches, as a turn would.
+  void boardWith(const std::array<int, 16>& cells) {
+    setBoard(cells);
+    engine().world().findObjectOfType<game::LevelManager>()->calcLevel(board().grid, 4);
+  }
+  void tapCell(int x, int y) {
+    for (const auto& b : board().gridSelection->buttons) {
+      auto* item = b->object().getComponent<game::GridSelectionItem>();
+      if (item->x == x && item->y == y) b->press();
+    }
+  }
+  engine::Vec3 cameraPosition() { return board().mainCamera->transform().position(); }
+  static float distance(engine::Vec3 a, engine::Vec3 b) { return (a - b).magnitude(); }
+  std::shared_ptr<test::CountingCloud> cloud;
+};
+
+TEST_F(BoardItemsTest, DeleteBlockGlidesDownDeletesThePickedTileOnceAndGlidesBack) {
+  boardWith({2, 0, 0, 0,  //
+             0, 8, 0, 0,  //
+             0, 0, 0, 0,  //
+             0, 0, 0, 4});
+  const int before = board().userData.deleteBlockItemCount;
+  board().deleteBlockButton->press();
+  ASSERT_TRUE(board().isSelectionMode);
+  EXPECT_EQ(board().itemMode, game::ItemMode::BlockDelete);
+  EXPECT_TRUE(board().deleteBlockImage->activeSelf());
+  EXPECT_FALSE(board().changeBlockImage->activeSelf());
+  EXPECT_FALSE(board().changeBlockButton->interactable);
+  EXPECT_FALSE(board().deleteGroupButton->interactable);
+  EXPECT_TRUE(board().deleteBlockButton->interactable);
+
+  // Halfway through the glide the camera is between its two places, and a swipe does nothing.
+  frames(14);
+  const float toSelection = distance(cameraPosition(), board().selectionAngle.position);
+  EXPECT_GT(toSelection, 1.0f);
+  EXPECT_LT(toSelection, distance(board().normalAngle.position, board().selectionAngle.position) - 1.0f);
+  tapKey(Key::LeftArrow);
+  EXPECT_EQ(board().gameState, GameStates::waitingForInput);
+  EXPECT_EQ(board().grid[0][0], 2);
+  frames(30);
+  EXPECT_LT(distance(cameraPosition(), board().selectionAngle.position), 1e-3f);
+
+  tapCell(2, 2);  // an empty cell cannot be picked
+  EXPECT_TRUE(board().isSelectionMode);
+  EXPECT_TRUE(cloud->writes.empty());
+
+  tapCell(1, 1);
+  EXPECT_FALSE(board().isSelectionMode);
+  EXPECT_EQ(board().grid[1][1], 0);
+  EXPECT_EQ(board().userData.deleteBlockItemCount, before - 1);
+  EXPECT_EQ(board().deleteBlockItemCountText->text, std::to_string(before - 1));
+  ASSERT_EQ(cloud->writes.size(), 1u) << "one online save per use";
+  EXPECT_EQ(cloud->last().deleteBlockItemCount, before - 1);
+  EXPECT_EQ(cloud->last().GetGrid()[1][1], 0);
+  EXPECT_EQ(board().gameState, GameStates::checkItemAnimation);
+  EXPECT_FALSE(board().deleteBlockImage->activeSelf());
+  EXPECT_TRUE(board().changeBlockButton->interactable);
+
+  frames(1);
+  EXPECT_EQ(board().gameState, GameStates::waitingForInput) << "the redraw returns to the state before";
+  EXPECT_EQ(tileCount(), 2);
+  frames(30 + 8);
+  EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
+  EXPECT_FALSE(board().lockSlideInput()) << "slides come back shortly after the glide";
+  tapKey(Key::LeftArrow);
+  EXPECT_EQ(board().gameState, GameStates::checkAnimation);
+}
+
+TEST_F(BoardItemsTest, ItemButtonsThatCannotServeDoNotOpenTheSelectionView) {
+  struct Case {
+    const char* name;
+    int banCount, changeCount;
+    std::array<int, 16> cells;
+    bool pressBan;
+  } cases[] = {
+      {"delete-block on the board's last tile", 3, 3, {8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+      {"delete-block without items", 0, 3, {8, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+      {"swap without items", 3, 0, {8, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    board().userData.deleteBlockItemCount = c.banCount;
+    board().userData.changeBlockItemCount = c.changeCount;
+    boardWith(c.cells);
+    (c.pressBan ? board().deleteBlockButton : board().changeBlockButton)->press();
+    EXPECT_FALSE(board().isSelectionMode);
+    frames(40);
+    EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
+    EXPECT_FALSE(board().lockSlideInput());
+  }
+}
+
+TEST_F(BoardItemsTest, PressingTheItemAgainLeavesTheViewWithoutUsingIt) {
+  boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const int before = board().userData.changeBlockItemCount;
+  board().changeBlockButton->press();
+  frames(40);
+  tapCell(0, 0);
+  board().changeBlockButton->press();
+  EXPECT_FALSE(board().isSelectionMode);
+  EXPECT_FALSE(board().gridSelection->selection1);
+  frames(40);
+  EXPECT_EQ(board().userData.changeBlockItemCount, before);
+  EXPECT_EQ(board().grid[0][0], 2);
+  EXPECT_TRUE(cloud->writes.empty());
+  EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
+  EXPECT_FALSE(board().lockSlideInput());
+}
+
+TEST_F(BoardItemsTest, SwapUnpicksOnASecondTapThenCrossesTheTwoTiles) {
+  boardWith({2, 0, 0, 0,  //
+             0, 0, 0, 0,  //
+             0, 0, 0, 0,  //
+             0, 0, 0, 64});
+  board().bgrid[3][3] = true;  // merge flags are not the swap's business
+  const int before = board().userData.changeBlockItemCount;
+  board().changeBlockButton->press();
+  frames(40);
+
+  tapCell(0, 0);
+  ASSERT_TRUE(board().gridSelection->selection1);
+  EXPECT_EQ(board().gridSelection->selection1->image->color, board().gridSelection->selection1->selColor);
+  tapCell(0, 0);
+  EXPECT_FALSE(board().gridSelection->selection1) << "a second tap on the same cell takes the pick back";
+  tapCell(0, 0);
+  tapCell(3, 3);
+
+  EXPECT_EQ(board().grid[0][0], 64);
+  EXPECT_EQ(board().grid[3][3], 2);
+  EXPECT_TRUE(board().bgrid[3][3]);
+  EXPECT_FALSE(board().bgrid[0][0]);
+  EXPECT_TRUE(board().success);
+  EXPECT_EQ(board().userData.changeBlockItemCount, before - 1);
+  ASSERT_EQ(cloud->writes.size(), 1u);
+  EXPECT_EQ(cloud->last().changeBlockItemCount, before - 1);
+  EXPECT_FALSE(board().isSelectionMode);
+
+  // The two tile objects cross, then each is put back on its own cell with the other's value.
+  engine::Object* a = board().tileGrid[0][0].get();
+  engine::Object* b = board().tileGrid[3][3].get();
+  EXPECT_EQ(a->getComponent<game::LandTileAnimator>()->newPosition, board().gridToWorldPosition(3, 3));
+  EXPECT_EQ(b->getComponent<game::LandTileAnimator>()->newPosition, board().gridToWorldPosition(0, 0));
+  EXPECT_EQ(board().gameState, GameStates::checkItemAnimation);
+  for (int i = 0; i < 30 && board().gameState == GameStates::checkItemAnimation; ++i) frames(1);
+  EXPECT_EQ(board().gameState, GameStates::waitingForInput);
+  EXPECT_EQ(a->transform().position(), board().gridToWorldPosition(0, 0));
+  EXPECT_EQ(b->transform().position(), board().gridToWorldPosition(3, 3));
+}
+
+TEST_F(BoardItemsTest, GroupDeleteClearsTwosAndFoursFromLevelThreeOn) {
+  struct Case {
+    const char* name;
+    int items;
+    std::array<int, 16> cells;
+    std::array<int, 16> after;
+    int itemsAfter;
+    int saves;
+    bool redraws;
+  } cases[] = {
+      {"a 2, a 4 and an 8", 3, {2, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2, 1, true},
+      {"nothing to clear", 3, {8, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {8, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 0, false},
+      {"level 2", 3, {2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 0, true},
+      {"no item left", 0, {2, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {2, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cloud->writes.clear();
+    board().userData.deleteGroupItemCount = c.items;
+    boardWith(c.cells);
+    board().deleteGroupButton->press();
+    EXPECT_FALSE(board().isSelectionMode) << "no selection view";
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(board().grid[x][y], c.after[y * 4 + x]) << x << "," << y;
+    }
+    EXPECT_EQ(board().userData.deleteGroupItemCount, c.itemsAfter);
+    if (c.saves > 0) EXPECT_EQ(board().deleteGroupItemCountText->text, std::to_string(c.itemsAfter));
+    EXPECT_EQ(cloud->writes.size(), static_cast<size_t>(c.saves));
+    EXPECT_EQ(board().gameState, c.redraws ? GameStates::checkItemAnimation : GameStates::waitingForInput);
+    frames(2);
+    EXPECT_EQ(board().gameState, GameStates::waitingForInput);
+  }
+}
+
+TEST_F(BoardItemsTest, AShopOpenedOverTheSelectionViewGivesTheViewBackLocked) {
+  boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  board().deleteBlockButton->press();
+  frames(40);
+  const engine::Quat looking = board().mainCamera->transform().rotation();
+  board().shopButton->press();
+  frames(2);
+  board().GetShopComponent()->returnButton->press();
+  frames(20);
+  EXPECT_TRUE(board().isSelectionMode);
+  EXPECT_EQ(board().mainCamera->transform().rotation(), looking);
+  EXPECT_TRUE(board().lockSlideInput());
+  tapKey(Key::LeftArrow);
+  EXPECT_EQ(board().grid[1][0], 4) << "swipes stay locked while the view is open";
+  tapCell(1, 0);
+  EXPECT_EQ(board().grid[1][0], 0);
+}
+
+TEST_F(BoardItemsTest, CountsAndTheBoardAfterAnItemSurviveARestart) {
+  boardWith({2, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  board().deleteGroupButton->press();
+  frames(2);
+  const int left = board().userData.deleteGroupItemCount;
+  stopScene();
+  startScene();
+  frames(2);
+  EXPECT_EQ(board().userData.deleteGroupItemCount, left);
+  EXPECT_EQ(board().deleteGroupItemCountText->text, std::to_string(left));
+  EXPECT_EQ(board().grid[0][0], 0);
+  EXPECT_EQ(board().grid[2][0], 8);
+}
+
+}  // namespace
