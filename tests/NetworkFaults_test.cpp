@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
 #include "server/http/Server.h"
 #include "support/BoardSceneFixture.h"
 
@@ -166,6 +171,61 @@ TEST_F(NetworkFaultsTest, EveryStartupFailureShowsItsNoticeWithinItsTimeOuts) {
     EXPECT_EQ(text.find("start-up notice") != std::string::npos, row.notice != nullptr) << text;
     stopProxy();
   }
+}
+
+// A first and a second start against the real server (through the proxy, which lists every call).
+TEST_F(NetworkFaultsTest, AFirstStartRegistersAndALaterOneReusesTheAccountAndTheCode) {
+  const int port = startProxy({});
+  ASSERT_GT(port, 0);
+  test::TempFolder data;
+  auto play = [&] {
+    Process game = spawn(DT_GAME_BINARY, {"--headless", "--realtime", "--data-dir", data.path().string(), "--server",
+                                          "http://127.0.0.1:" + std::to_string(port), "--frames", "360"});
+    std::string text;
+    EXPECT_TRUE(readUntil(game, text, "board scene shown", std::chrono::seconds(20))) << text;
+    EXPECT_EQ(finish(game, text, std::chrono::seconds(20)), 0) << text;
+  };
+  auto calls = [&](std::chrono::milliseconds settle) {
+    std::string text;
+    readUntil(proxy, text, "\x01never", std::chrono::duration_cast<std::chrono::seconds>(settle) + std::chrono::seconds(1));
+    return text;
+  };
+  play();
+  const std::string first = calls(std::chrono::milliseconds(0));
+  play();
+  const std::string second = calls(std::chrono::milliseconds(0));
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(first, "/auth/device pass"), 1) << first;
+  EXPECT_EQ(count(first, "/generateUniqueCode pass"), 1) << first;
+  EXPECT_EQ(count(first, "/db/Dummy-Sessions/"), 2) << "read, then claimed: " << first;
+  EXPECT_EQ(count(first, "/db/Dummy-Users/"), 1) << first;
+  EXPECT_EQ(count(first, "/db/Dummy-PlayData/"), 1) << first;
+  EXPECT_EQ(count(second, "/auth/device"), 0) << second;
+  EXPECT_EQ(count(second, "/generateUniqueCode"), 0) << second;
+  EXPECT_EQ(count(second, "/db/Dummy-Sessions/"), 1) << second;
+  EXPECT_EQ(count(second, "/db/Dummy-PlayData/"), 1) << second;
+
+  // What the tree holds, read with the account the game kept (a file only the player may read).
+  const std::filesystem::path accounts = data.path() / "accounts.json";
+  EXPECT_EQ(std::filesystem::status(accounts).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::ifstream in(accounts);
+  const auto kept = nlohmann::json::parse(in);
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string account = kept.begin().value()["account"], secret = kept.begin().value()["secret"];
+  httplib::Client http("127.0.0.1", server->port());
+  const httplib::Headers auth{{"Authorization", "Bearer " + account + ":" + secret}};
+  auto session = http.Get("/db/Dummy-Sessions/" + account, auth);
+  ASSERT_TRUE(session);
+  const auto code = nlohmann::json::parse(session->body);
+  ASSERT_TRUE(code.is_string()) << session->body;
+  auto users = http.Get("/db/Dummy-Users/" + code.get<std::string>(), auth);
+  ASSERT_TRUE(users);
+  EXPECT_EQ(nlohmann::json::parse(users->body), (nlohmann::json{{"Dummy", account}}));
 }
 
 }  // namespace

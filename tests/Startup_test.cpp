@@ -13,9 +13,28 @@
 #include "game/services/SplashScene.h"
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
+#include "game/services/SocialHelper.h"
 #include "support/ScriptedGameServer.h"
 
 namespace {
+
+// The phones' hosted account service, answering at once or refusing.
+class ScriptedAuthentication : public game::CloudAuthentication {
+ public:
+  bool refuse = false;
+  std::vector<std::string> codes;
+  std::shared_ptr<engine::Task<std::string>> signInWithCredential(const std::string& code) override {
+    codes.push_back(code);
+    auto t = engine::makeTask<std::string>();
+    if (refuse) t->setError("INVALID_CREDENTIAL");
+    else t->setResult("android-user-7");
+    return t;
+  }
+  void signOut() override { signedOut = true; }
+  std::string currentUser() const override { return "android-user-7"; }
+  std::string displayName() const override { return "Player Seven"; }
+  bool signedOut = false;
+};
 
 using test::ScriptedGameServer;
 
@@ -28,8 +47,9 @@ class StartupTest : public ::testing::Test {
   }
   ~StartupTest() override { stop(); }
 
-  void start(bool confirmAtOnce = true) {
+  void start(bool confirmAtOnce = true, engine::RuntimePlatform platform = engine::RuntimePlatform::Desktop) {
     mEngine = std::make_unique<engine::Engine>();
+    mEngine->platform().kind = platform;
     mPrefs = std::make_shared<engine::Preferences>(mFolder.path());
     ASSERT_TRUE(mPrefs->open().isOk());
     mEngine->setPreferences(mPrefs);
@@ -257,6 +277,45 @@ TEST_F(StartupTest, ACloudNodeThatIsNoRecordIsKeptAndCountsAsAbsent) {
   for (int i = 0; i < 10 && !saved; ++i) mEngine->runFrame();
   EXPECT_EQ(saved, true);
   EXPECT_TRUE(game::UserData::fromJson(server.tree["Dummy-PlayData/ABCDEFGHJK"].dump()).isOk());
+}
+
+TEST_F(StartupTest, OnAndroidTheGamesServiceCodeSignsInAndThePathsHaveNoPrefix) {
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "the account service refuses" : "signed in");
+    server.reset();
+    engine::LogCapture log;
+    start(true, engine::RuntimePlatform::Android);
+    auto auth = std::make_shared<ScriptedAuthentication>();
+    auth->refuse = refuse;
+    game::FireBaseHelper::instance()->setAuthentication(auth);
+    game::FireBaseHelper::instance()->dependencyCheck = [] {
+      auto t = engine::makeTask<bool>();
+      t->setResult(true);
+      return t;
+    };
+    game::SocialHelper::instance()->platformSignIn = [] {
+      auto t = engine::makeTask<std::string>();
+      t->setResult("server-auth-code");
+      return t;
+    };
+    runStartup();
+    EXPECT_EQ(server.count("GET", "/healthz"), 0) << "the phone's own dependency check";
+    EXPECT_EQ(server.count("POST", "/auth/device"), 0);
+    if (!refuse) {
+      ASSERT_TRUE(onBoard());
+      EXPECT_EQ(auth->codes, std::vector<std::string>{"server-auth-code"});
+      EXPECT_EQ(server.tree["Sessions/android-user-7"], "ABCDEFGHJK");
+      EXPECT_EQ(server.tree["Users/ABCDEFGHJK"], (nlohmann::json{{"Android", "android-user-7"}}));
+      EXPECT_EQ(server.count("GET", "/db/PlayData/ABCDEFGHJK"), 1);
+      EXPECT_TRUE(log.contains("fb_registration_method=Google"));
+    } else {
+      EXPECT_TRUE(log.contains("start-up notice: Popup_Splash_LoginFail_Title"));
+      EXPECT_EQ(auth->codes.size(), 2u) << "two attempts";
+      EXPECT_TRUE(auth->signedOut);
+      EXPECT_TRUE(log.contains("SignInWithCredentialAsync encountered an error: INVALID_CREDENTIAL"));
+    }
+    stop();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/services/AdsManager.h"
 #include "game/services/FacebookHelper.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
@@ -135,6 +136,7 @@ engine::Routine SplashScene::networkCheck(std::function<void(bool)> done) {
     done(false);
     co_return;
   }
+  AdsManager::instance()->initialize();
   done(true);
 }
 
