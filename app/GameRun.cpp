@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include "app/DesktopSession.h"
+#include "app/EmbeddedServer.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <memory>
@@ -22,6 +30,10 @@
 #include "game/scenes/MetropolisScene.h"
 #include "game/scenes/OpenPanel.h"
 #include "game/scenes/StandaloneScene.h"
+#include "game/scenes/StartupScene.h"
+#include "game/services/FireBaseHelper.h"
+#include "game/services/SplashScene.h"
+#include "game/services/sdk/GameServer.h"
 
 namespace app {
 namespace {
@@ -50,6 +62,49 @@ class ScriptedPlayer {
   std::mt19937 mRandom;
 };
 
+// Prints the record the board started with, then holds the board so nothing changes it.
+class RecordPrinter : public engine::Behaviour {
+ public:
+  bool* printed = nullptr;
+  void start() override {
+    game::MetroGame* board = game::MetroGame::instance.get();
+    if (!board) return;
+    std::fputs((board->userData.toJson() + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    board->setEnabled(false);
+    *printed = true;
+  }
+};
+
+// One game per data folder: a second one would write the same record and account file. The lock
+// goes with the process, also when it is killed.
+bool lockDataFolder(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / "game.lock";
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    std::fprintf(stderr, "dancetiles: cannot open %s\n", file.c_str());
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    std::fprintf(stderr, "dancetiles: another game is running on the data folder %s\n", folder.c_str());
+    ::close(fd);
+    return false;
+  }
+  return true;  // held until the process ends
+}
+
+std::string hostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "desktop";
+  return name;
+}
+
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
 int runGame(const Options& options) {
@@ -67,7 +122,41 @@ int runGame(const Options& options) {
     return 1;
   }
 
+  if (!lockDataFolder(*folder)) return 1;
+  const auto launched = std::chrono::steady_clock::now();
+
   engine::Engine engine;
+  engine.platform().deviceName = hostName();
+  // The game's server: the one --server names, or our own in-process.
+  std::unique_ptr<EmbeddedServer> embedded;
+  std::shared_ptr<game::GameServer> server;
+  std::shared_ptr<engine::net::CurlTransport> transport;
+  {
+    engine::net::CurlOptions curl;
+    if (options.serverCa) curl.caFile = *options.serverCa;
+    transport = std::make_shared<engine::net::CurlTransport>(curl);
+    if (options.server) {
+      std::string why;
+      auto url = engine::net::parseServerUrl(*options.server, why);
+      server = std::make_shared<game::GameServer>(transport, url->origin(), url->origin());
+    } else if (options.scene == "metropolis") {
+      embedded = std::make_unique<EmbeddedServer>(*folder);
+      if (embedded->start(game::SplashScene::version)) {
+        server = std::make_shared<game::GameServer>(transport, embedded->origin(), "embedded");
+      }
+    }
+    if (server) server->dataFolder = *folder;
+  }
+  // On every way out: our connections close first, so the server's stop waits only for the
+  // requests in flight, not for idle sockets.
+  struct OnlineShutdown {
+    std::shared_ptr<engine::net::CurlTransport>& transport;
+    std::unique_ptr<EmbeddedServer>& embedded;
+    ~OnlineShutdown() {
+      transport->shutdown();
+      if (embedded) embedded->stop();
+    }
+  } onlineShutdown{transport, embedded};
   auto prefs = std::make_shared<engine::Preferences>(*folder);
   if (auto status = prefs->open(); !status) engine::logError(status.message());
   engine.setPreferences(prefs);
@@ -97,7 +186,20 @@ int runGame(const Options& options) {
   engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
   game::registerMetropolisScene(engine.world(), scene);
   game::registerStandaloneScene(engine.world());
-  engine.world().loadScene(options.scene);
+  game::FireBaseHelper* cloud = game::FireBaseHelper::instance();
+  cloud->setServer(server);
+  cloud->setDataFolder(*folder);
+  // Every start of the board goes through the start-up scene: sign-in, clock, cloud copy.
+  const bool startup = options.scene == "metropolis";
+  if (startup) {
+    game::StartupOptions start;
+    start.edtorLanguage = scene.edtorLanguage;
+    start.confirmNoticesAtOnce = !window;
+    game::registerStartupScene(engine.world(), start);
+    engine.world().loadScene(game::kStartupScene);
+  } else {
+    engine.world().loadScene(options.scene);
+  }
   // Without a window the overlays still run their pass every frame (their buttons and the
   // game-over banner change the game), recorded instead of drawn.
   std::unique_ptr<engine::platform::Window> headlessWindow;
@@ -109,63 +211,113 @@ int runGame(const Options& options) {
     engine.setRenderer(headlessRenderer.get());
   }
 
+  auto pace = [&, next = std::chrono::steady_clock::now()]() mutable {
+    if (window || !options.realtime) return;
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+  };
+  auto quitCode = [&]() -> std::optional<int> {
+    if (!engine.platform().quitRequested()) return std::nullopt;
+    return engine.platform().exitCode();
+  };
+
   if (options.printRecord) {
-    engine.world().startPending();
-    game::MetroGame* board = game::MetroGame::instance.get();
-    if (!board) return 1;
-    std::fputs((board->userData.toJson() + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    // The start-up runs first, so the record printed is the one the board chose with the cloud
+    // copy: printed when the board has started, before its first turn changes anything.
+    bool printed = false;
+    engine.world().registerScene(game::kMetropolisScene, [&printed, scene](engine::World& world) {
+      game::buildMetropolisScene(world, scene);
+      // Made last, so it starts after the board has loaded its record and before any update.
+      world.createObject("RecordPrinter").addComponent<RecordPrinter>().printed = &printed;
+    });
+    if (!startup) {
+      engine.world().loadScene(game::kMetropolisScene);
+    }
+    while (!printed) {
+      engine.runFrame();
+      if (auto code = quitCode()) return *code;
+      pace();
+    }
     return 0;
   }
 
-  game::MetroGame* board = game::MetroGame::instance.get();
-  if (board && options.playSeed) {
-    board->onDeviceSave = [](const game::UserData& record) {
-      std::printf("turn %d %d\n", record.day, record.move);
-      std::fflush(stdout);
-    };
-  }
   std::unique_ptr<ScriptedPlayer> player;
   if (options.playSeed) player = std::make_unique<ScriptedPlayer>(*options.playSeed);
+  bool boardSeen = false;
+  bool autoplaySet = false;
+  bool panelOpened = false;
+  std::vector<double> saveAcks;
+  int savesInFlight = 0;
 
   // The window runs until it is closed; a headless run stops after ten seconds of game time.
   long long frames = options.frames < 0 ? (window ? 0 : 600) : options.frames;
   if (options.screenshot && options.frames < 0) frames = 60;
   if (options.benchFrames) frames = *options.benchFrames;
   for (long long i = 0; frames == 0 || i < frames; ++i) {
-    if (player && game::MetroGame::instance) player->beforeFrame(engine, *game::MetroGame::instance);
+    game::MetroGame* board = game::MetroGame::instance.get();
+    if (board && !boardSeen) {
+      boardSeen = true;
+      engine::logInfo("board scene shown " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - launched).count()) +
+                      " ms after launch");
+      if (options.playSeed) {
+        board->onDeviceSave = [](const game::UserData& record) {
+          std::printf("turn %d %d\n", record.day, record.move);
+          std::fflush(stdout);
+        };
+      }
+    }
+    // The frame-time benchmark measures the board: the start-up's frames do not count.
+    if (options.benchFrames && !boardSeen) --i;
+    if (player && board) player->beforeFrame(engine, *board);
+    if (options.benchOnlineSaves && board && board->hasUserData && i > 0 && i % 60 == 0) {
+      const auto asked = std::chrono::steady_clock::now();
+      ++savesInFlight;
+      board->SaveData(true, [&, asked](bool ok) {
+        --savesInFlight;
+        if (ok) saveAcks.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+      });
+    }
     if (window) {
-      window->runFrame(i, frames);
+      window->runFrame(std::max(0LL, i), frames);
       if (window->closeRequested()) break;  // closing the window quits without the exit question
     } else {
       engine.runFrame();
+      pace();
     }
-    if (i == 0 && options.open && game::MetroGame::instance) {
+    if (!panelOpened && options.open && game::MetroGame::instance && game::MetroGame::instance->hasUserData) {
+      // Once the board has started, as if the player pressed the panel's button.
+      panelOpened = true;
       if (!game::findPanelOpener(*options.open)->open(*game::MetroGame::instance)) {
         engine::logError("--open " + *options.open + ": the panel's buttons are not in this scene");
       }
     }
-    if (i == 0 && options.autoplayDepth && game::MetroGame::instance) {
+    if (!autoplaySet && options.autoplayDepth && game::MetroGame::instance && game::MetroGame::instance->hasUserData) {
       // The scene's start switches its solver off; the demonstration turns it on afterwards.
+      autoplaySet = true;
       game::MetroGame::instance->solver = true;
       game::MetroGame::instance->sliderDepth = static_cast<float>(*options.autoplayDepth);
     }
     if (i == 0 && options.autoplayDepth) {
-      if (auto* board = engine.world().findObjectOfType<game::Game>()) {
+      if (auto* standalone = engine.world().findObjectOfType<game::Game>()) {
         // As if the player opened the solver panel, set the depth and pressed "Start KI".
-        board->solver1 = true;
-        board->solver = true;
-        board->sliderDepth = std::min(static_cast<float>(*options.autoplayDepth), game::Game::kMaxSliderDepth);
+        standalone->solver1 = true;
+        standalone->solver = true;
+        standalone->sliderDepth = std::min(static_cast<float>(*options.autoplayDepth), game::Game::kMaxSliderDepth);
       }
     }
     if (engine.platform().quitRequested()) break;
+  }
+  if (options.benchOnlineSaves) {
+    std::printf("online save ack median %.2f ms over %zu saves\n", medianOf(saveAcks), saveAcks.size());
+    std::fflush(stdout);
   }
   if (window) window->report();
   if (auto status = prefs->flush(); !status) {
     engine::logError("the last save did not reach the disk: " + status.message());
     return 1;
   }
-  return 0;
+  return quitCode().value_or(0);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/net/Http.h"
 #include "game/scenes/OpenPanel.h"
 
 namespace app {
@@ -50,6 +51,13 @@ Options:
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
                       "frame median X ms, p99 Y ms" (the whole frame until shown) and the
                       resident memory; with --play the board is played meanwhile
+  --server URL        play against the game server at URL (https://HOST[:PORT], verified
+                      against the system's certificates; plain http only to a loopback address);
+                      default: a server embedded in the game, its database in the data folder
+  --server-ca FILE    trust the certificates signed by the CA in FILE (PEM) for --server
+  --realtime          pace headless frames at 60 a second (the network runs in real time)
+  --bench-online-saves
+                      with --bench-frames: save the record online every second meanwhile
   -h, --help          show this help
 
 In the window: arrow keys, mouse or touch swipes and a gamepad's D-pad or left stick move the
@@ -169,6 +177,27 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.scene = v;
+    } else if (a == "--server") {
+      if (!value(v)) return std::nullopt;
+      std::string why;
+      auto url = engine::net::parseServerUrl(v, why);
+      if (!url) {
+        error = "--server " + v + ": " + why;
+        return std::nullopt;
+      }
+      // The account secret travels with every request: in the clear only over this machine.
+      if (url->scheme == "http" && !url->loopback()) {
+        error = "--server " + v + ": plain http is only allowed to a loopback address; use https";
+        return std::nullopt;
+      }
+      o.server = v;
+    } else if (a == "--server-ca") {
+      if (!value(v)) return std::nullopt;
+      o.serverCa = v;
+    } else if (a == "--realtime") {
+      o.realtime = true;
+    } else if (a == "--bench-online-saves") {
+      o.benchOnlineSaves = true;
     } else if (a == "--language") {
       if (!value(v)) return std::nullopt;
       o.language = parseLanguageOption(v);
@@ -180,6 +209,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (o.serverCa && !o.server) {
+    error = "--server-ca needs --server";
+    return std::nullopt;
   }
   return o;
 }

@@ -22,6 +22,12 @@ struct Options {
   std::optional<game::DeviceLanguage> language;
   std::optional<std::string> screenshot;  // PNG written after the last of --frames
   std::optional<long long> benchFrames;
+  // --server: the game's server (https, or http on a loopback address); none: the embedded one.
+  std::optional<std::string> server;
+  std::optional<std::string> serverCa;  // --server-ca: a CA bundle for a private certificate
+  bool realtime = false;                // --realtime: headless frames paced at 60 a second
+  // Frames that measure online saves: one online save every second (with --bench-frames).
+  bool benchOnlineSaves = false;
   std::optional<std::string> open;  // a panel opened at start (--open), by its opener's name
   int windowWidth = 0;  // 0: the default portrait window
   int windowHeight = 0;

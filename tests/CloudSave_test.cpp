@@ -81,8 +81,43 @@ TEST_F(CloudSaveTest, FailedWriteReportsFalseAndLogsIt) {
 TEST_F(CloudSaveTest, NewGameAndAutosaveWriteTheCloudCopy) {
   board().tryAgain();
   EXPECT_EQ(database->writes.size(), 1u);
+  database->writes[0].task->setResult();  // one write at a time: the autosave follows this one
   frames(60 * 180 + 2);
   EXPECT_GE(database->writes.size(), 2u) << "the autosave after 180 seconds";
+}
+
+// Writes finish in any order on the network; the node must end with the newest record.
+TEST_F(CloudSaveTest, OneWriteInFlightTheNewestSaveWaitsAndEachHearsItsWrite) {
+  std::vector<std::optional<bool>> results(4);
+  auto save = [&](int dancePoint, int slot) {
+    board().userData.dancePoint = dancePoint;
+    board().SaveData(true, [&results, slot](bool ok) { results[slot] = ok; });
+  };
+  auto pointsOf = [&](size_t write) { return game::UserData::fromJson(database->writes[write].json)->dancePoint; };
+  save(100, 0);
+  save(200, 1);
+  save(300, 2);
+  frames(3);
+  ASSERT_EQ(database->writes.size(), 1u) << "a second write meanwhile could land before the first";
+  EXPECT_EQ(pointsOf(0), 100);
+
+  database->writes[0].task->setResult();
+  frames(2);
+  EXPECT_EQ(results[0], std::optional<bool>(true));
+  EXPECT_FALSE(results[1].has_value()) << "its save is carried by the next write, not the first";
+  ASSERT_EQ(database->writes.size(), 2u);
+  EXPECT_EQ(pointsOf(1), 300) << "the newest pending save replaced the older one";
+  save(400, 3);
+  database->writes[1].task->setError("connection reset");
+  frames(2);
+  EXPECT_EQ(results[1], std::optional<bool>(false));
+  EXPECT_EQ(results[2], std::optional<bool>(false));
+  ASSERT_EQ(database->writes.size(), 3u);
+  EXPECT_EQ(pointsOf(2), 400);
+  database->writes[2].task->setResult();
+  frames(2);
+  EXPECT_EQ(results[3], std::optional<bool>(true));
+  EXPECT_EQ(database->writes.size(), 3u);
 }
 
 }  // namespace

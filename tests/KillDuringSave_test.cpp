@@ -95,7 +95,7 @@ TEST(KillDuringSaveTest, EveryRestartFindsTheLastTurnOrTheOneBefore) {
   // What the device held when the round started: the turn "before" the first one it prints.
   std::pair<int, int> startedFrom{1, 0};
   for (int round = 0; round < 12; ++round) {
-    Child c = spawnGame({"--headless", "--data-dir", dir, "--frames", "0", "--play", std::to_string(round)});
+    Child c = spawnGame({"--headless", "--realtime", "--data-dir", dir, "--frames", "0", "--play", std::to_string(round)});
     ASSERT_GT(c.pid, 0);
     const int wanted = std::uniform_int_distribution<int>(1, 40)(random);
     TurnReader reader(c.out);

@@ -241,7 +241,10 @@ TEST_F(ShellSceneTest, TouchReleasedOverTheCouponPanelIsNoSwipe) {
 
 TEST_F(ShellSceneTest, TimeSyncFailureOffersOnlyQuitting) {
   start();
-  popup().ShowWaitingPopup();
+  // Back from the background: the waiting popup stands until the clock answers.
+  engine().setApplicationPaused(true);
+  engine().setApplicationPaused(false);
+  ASSERT_EQ(popup().GetPopupCount(), 1);
   game::GlobalTimeServerManager::instance()->IsDone(true);
   EXPECT_EQ(popup().GetPopupCount(), 0);
   game::GlobalTimeServerManager::instance()->IsDone(false);

@@ -117,7 +117,17 @@ struct CurlTransport::Impl {
         t->response.error = t->errorText[0] ? std::string(t->errorText) : std::string(curl_easy_strerror(code));
       }
     }
+    if (t->request.then) t->request.then(t->response);
     t->task->setResult(std::move(t->response));
+  }
+
+  static void dropTransfer(Transfer& t) {
+    if (t.request.then) {
+      HttpResponse r;
+      r.error = "the request was cancelled";
+      t.request.then(r);
+    }
+    t.task->setCanceled();
   }
 
   void run() {
@@ -134,6 +144,7 @@ struct CurlTransport::Impl {
         for (auto it = running.begin(); it != running.end(); ++it) {
           if (it->second->task == task) {
             curl_multi_remove_handle(multi, it->first);
+            dropTransfer(*it->second);
             running.erase(it);
             break;
           }
@@ -150,7 +161,7 @@ struct CurlTransport::Impl {
     }
     for (auto& [e, t] : running) {
       curl_multi_remove_handle(multi, e);
-      t->task->setCanceled();
+      dropTransfer(*t);
     }
     running.clear();
   }
@@ -163,16 +174,22 @@ CurlTransport::CurlTransport(CurlOptions options) : mImpl(std::make_unique<Impl>
   mImpl->worker = std::thread([impl = mImpl.get()] { impl->run(); });
 }
 
-CurlTransport::~CurlTransport() {
+CurlTransport::~CurlTransport() { shutdown(); }
+
+void CurlTransport::shutdown() {
+  if (!mImpl->worker.joinable()) return;
   mImpl->stopping.store(true, std::memory_order_release);
   curl_multi_wakeup(mImpl->multi);
   mImpl->worker.join();
   {
     std::lock_guard lock(mImpl->mutex);
-    for (auto& t : mImpl->incoming) t->task->setCanceled();
+    for (auto& t : mImpl->incoming) Impl::dropTransfer(*t);
+    mImpl->incoming.clear();
     for (auto& task : mImpl->cancelled) task->setCanceled();
+    mImpl->cancelled.clear();
   }
   curl_multi_cleanup(mImpl->multi);
+  mImpl->multi = nullptr;
 }
 
 std::shared_ptr<HttpTask> CurlTransport::send(HttpRequest request) {
@@ -183,18 +200,21 @@ std::shared_ptr<HttpTask> CurlTransport::send(HttpRequest request) {
   auto task = t->task;
   {
     std::lock_guard lock(mImpl->mutex);
+    if (!mImpl->multi || mImpl->stopping.load(std::memory_order_acquire)) {
+      Impl::dropTransfer(*t);
+      return task;
+    }
     mImpl->incoming.push_back(std::move(t));
+    curl_multi_wakeup(mImpl->multi);
   }
-  curl_multi_wakeup(mImpl->multi);
   return task;
 }
 
 void CurlTransport::cancel(const std::shared_ptr<HttpTask>& task) {
   if (!task || task->isCompleted()) return;
-  {
-    std::lock_guard lock(mImpl->mutex);
-    mImpl->cancelled.push_back(task);
-  }
+  std::lock_guard lock(mImpl->mutex);
+  if (!mImpl->multi) return;
+  mImpl->cancelled.push_back(task);
   curl_multi_wakeup(mImpl->multi);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,12 +16,17 @@
 
 namespace engine::net {
 
+struct HttpResponse;
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   double timeoutSeconds = 10;
+  // Told the answer on the transport's own thread just before the task completes (also when the
+  // request is cancelled, with an error), so a service can complete a task of its own with it.
+  std::function<void(const HttpResponse&)> then;
 };
 
 struct HttpResponse {
@@ -67,6 +73,9 @@ class CurlTransport : public HttpTransport {
 
   std::shared_ptr<HttpTask> send(HttpRequest request) override;
   void cancel(const std::shared_ptr<HttpTask>& task) override;
+  // Ends every transfer (as cancelled) and closes the connections; later requests are cancelled
+  // at once. The destructor does this too.
+  void shutdown();
 
  private:
   struct Impl;

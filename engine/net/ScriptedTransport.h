@@ -27,12 +27,22 @@ class ScriptedTransport : public HttpTransport {
     auto task = makeTask<HttpResponse>();
     sent.push_back({request, task});
     if (autoAnswer) {
-      if (auto answer = autoAnswer(request)) task->setResult(std::move(*answer));
+      if (auto answer = autoAnswer(request)) {
+        if (request.then) request.then(*answer);
+        task->setResult(std::move(*answer));
+      }
     }
     return task;
   }
   void cancel(const std::shared_ptr<HttpTask>& task) override {
-    if (!task->isCompleted()) task->setCanceled();
+    for (auto& s : sent) {
+      if (s.task == task && !task->isCompleted()) {
+        HttpResponse r;
+        r.error = "the request was cancelled";
+        if (s.request.then) s.request.then(r);
+        task->setCanceled();
+      }
+    }
   }
 
   // The requests whose URL contains `part`, oldest first.
@@ -54,11 +64,16 @@ class ScriptedTransport : public HttpTransport {
     HttpResponse r;
     r.status = status;
     r.body = std::move(body);
-    s.task->setResult(std::move(r));
+    complete(s, std::move(r));
   }
   static void fail(Sent& s, std::string error) {
     HttpResponse r;
     r.error = std::move(error);
+    complete(s, std::move(r));
+  }
+  static void complete(Sent& s, HttpResponse r) {
+    if (s.answered()) return;
+    if (s.request.then) s.request.then(r);
     s.task->setResult(std::move(r));
   }
 

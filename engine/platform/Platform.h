@@ -22,14 +22,20 @@ class Platform {
   bool isMobile() const { return kind != RuntimePlatform::Desktop; }
 
   // Asks the application to end after the current frame.
-  void quit() { mQuitRequested = true; }
+  // Asks the application to end after the current frame, with `exitCode` for the process.
+  void quit(int exitCode = 0) {
+    if (!mQuitRequested) mExitCode = exitCode;
+    mQuitRequested = true;
+  }
   bool quitRequested() const { return mQuitRequested; }
+  int exitCode() const { return mExitCode; }
   // Opens a link in the system's browser (recorded; the desktop backend hands it to the system).
   void openURL(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return mOpened; }
 
  private:
   bool mQuitRequested = false;
+  int mExitCode = 0;
   std::vector<std::string> mOpened;
 };
 

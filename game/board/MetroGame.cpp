@@ -298,6 +298,9 @@ void MetroGame::onApplicationPause(bool paused) {
   if (paused && engine.hasPreferences()) {
     if (auto status = engine.preferences().flush(); !status) engine::logError("saving on pause failed: " + status.message());
   }
+  // Back from the background the clock is synchronised again; the player waits for it. The
+  // handle is kept so exactly this popup is closed, whatever opened over it meanwhile.
+  if (!paused && Popup::instance && resumeWaitingHandle == -1) resumeWaitingHandle = Popup::instance->ShowWaitingPopup();
 }
 
 }  // namespace game

@@ -107,6 +107,8 @@ class MetroGame : public ManagerBase, public Board {
   void start() override;
   void update() override;
   void onApplicationPause(bool paused) override;
+  // The waiting popup shown on resume until the clock is synchronised again (-1: none).
+  int resumeWaitingHandle = -1;
 
   // Turn loop and game flow.
   void tryAgain();

@@ -83,7 +83,7 @@ void MetroGame::SaveData(bool bSaveOnline, std::function<void(bool)> resultCallb
     if (!status) engine::logError("saving the player record on this device failed: " + status.message());
     return status.isOk();
   };
-  if (bSaveOnline && SplashScene::playData) {
+  if (bSaveOnline && SplashScene::cloudWritesAllowed()) {
     // The live record goes up, not the copy the start-up loaded: that one may be stale.
     std::function<void(bool)> done;
     if (resultCallback) {

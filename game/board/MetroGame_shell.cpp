@@ -53,10 +53,13 @@ void MetroGame::UpdateCoins() {
 void MetroGame::OnTimeSyncDone(bool success) {
   Popup* popup = Popup::instance.get();
   if (!popup) return;
-  if (success) {
-    popup->HideWaitingPopup();
-    return;
+  // Close the popup the resume showed, by its handle: a notice opened over it meanwhile (a coupon
+  // result) must not strand it over the board.
+  if (resumeWaitingHandle != -1) {
+    popup->HideWaitingPopup(resumeWaitingHandle);
+    resumeWaitingHandle = -1;
   }
+  if (success) return;
   popup->ShowNotice(L("Popup_Internet_Connection_Fail_Title"), L("Popup_Internet_Connection_Fail_Description"),
                     [this](int, const std::vector<std::any>&) { QuitGame(); }, nullptr);
 }

@@ -245,10 +245,6 @@ void Popup::fill(const std::shared_ptr<PopupItem>& item) {
   }
 }
 
-void Popup::issueCoupon(int /*handle*/, const std::string& /*couponCode*/) {
-  engine::logInfo("coupon redemption is not available in this build");
-}
-
 void Popup::playButtonTouch() {
   if (EffectPlayer::instance && GameSetting::instance) EffectPlayer::instance->Play(GameSetting::instance->buttonTouch, false);
 }

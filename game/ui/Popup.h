@@ -11,6 +11,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Controls.h"
 #include "game/ui/Callback.h"
 #include "game/ui/PopupItem.h"
@@ -91,6 +92,13 @@ class Popup : public engine::Behaviour {
 
   // The coupon redemption the coupon panel's confirm hands its text to.
   void issueCoupon(int handle, const std::string& couponCode);
+  engine::Routine processCouponIssue(std::string couponCode, std::string userCode, float timeoutSeconds,
+                                     int couponHandle, int waitingHandle);
+  engine::Routine processCouponConfirm(std::string couponCode, std::string userCode, float timeoutSeconds,
+                                       int couponHandle, int waitingHandle);
+  // The preferences key of the redemption waiting for its answer: a retry of the same code by the
+  // same player sends its id again, so a confirm whose answer was lost is answered once more.
+  static constexpr const char* kCouponRedemptionKey = "CouponRedemption";
 
  private:
   int show(std::shared_ptr<PopupItem> item);

@@ -93,7 +93,35 @@ Status CouponService::checkCouponCode(const std::string& code) {
   return Status::ok();
 }
 
-Result<CouponAnswer> CouponService::issue(const std::string& couponCode, const std::string& userCode) {
+bool CouponService::isRedemptionId(const std::string& id) {
+  return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+namespace {
+
+// The confirmations made with a redemption id, and whether their one repeat was answered.
+Status ensureReplayTable(Tx& tx) {
+  auto r = tx.query(
+      "CREATE TABLE IF NOT EXISTS coupon_replays (redemption_id TEXT PRIMARY KEY, campaign_id TEXT NOT NULL, "
+      "user_code TEXT NOT NULL, replayed INTEGER NOT NULL)");
+  return r ? Status::ok() : r.status();
+}
+
+// The replay row of `id` for this player and campaign: nothing, or whether it was replayed.
+Result<std::optional<bool>> lookupReplay(Tx& tx, const std::string& id, const std::string& campaign,
+                                         const std::string& userCode) {
+  if (auto st = ensureReplayTable(tx); !st) return st;
+  auto r = tx.query("SELECT replayed FROM coupon_replays WHERE redemption_id = $1 AND campaign_id = $2 AND user_code = $3",
+                    {P(id), P(campaign), P(userCode)});
+  if (!r) return r.status();
+  if (r->empty()) return std::optional<bool>();
+  return std::optional<bool>(cellInt((*r)[0][0]) != 0);
+}
+
+}  // namespace
+
+Result<CouponAnswer> CouponService::issue(const std::string& couponCode, const std::string& userCode,
+                                          const std::string& redemptionId) {
   CouponAnswer answer;
   const int64_t now = mNow();
   Status st = mStore.write([&](Tx& tx) -> Status {
@@ -113,6 +141,11 @@ Result<CouponAnswer> CouponService::issue(const std::string& couponCode, const s
     if (!mine) return mine.status();
     if (*mine && (*mine)->state == "confirmed") {
       answer.code = "COUPON_ALREADY_ISSUED";
+      if (!redemptionId.empty()) {
+        auto replay = lookupReplay(tx, redemptionId, c.campaign, userCode);
+        if (!replay) return replay.status();
+        if (*replay && !**replay) answer.code = "COUPON_VALID";  // its confirm answer was lost
+      }
       return Status::ok();
     }
     // A reservation of this player that was never confirmed (its confirm answer may have been
@@ -138,7 +171,8 @@ Result<CouponAnswer> CouponService::issue(const std::string& couponCode, const s
   return answer;
 }
 
-Result<CouponAnswer> CouponService::confirm(const std::string& couponCode, const std::string& userCode) {
+Result<CouponAnswer> CouponService::confirm(const std::string& couponCode, const std::string& userCode,
+                                            const std::string& redemptionId) {
   CouponAnswer answer;
   const int64_t now = mNow();
   Status st = mStore.write([&](Tx& tx) -> Status {
@@ -158,6 +192,17 @@ Result<CouponAnswer> CouponService::confirm(const std::string& couponCode, const
     }
     if ((*mine)->state == "confirmed") {
       answer.code = "COUPON_ALREADY_CONFIRMED";
+      if (!redemptionId.empty()) {
+        auto replay = lookupReplay(tx, redemptionId, c.campaign, userCode);
+        if (!replay) return replay.status();
+        if (*replay && !**replay) {
+          // The same redemption asks again: its first answer never arrived. Once.
+          auto r = tx.query("UPDATE coupon_replays SET replayed = 1 WHERE redemption_id = $1", {P(redemptionId)});
+          if (!r) return r.status();
+          answer.code = "COUPON_CONFIRMED";
+          answer.rewards = c.rewards;
+        }
+      }
       return Status::ok();
     }
     // A reservation that outlived its time may have lost its slot to someone else meanwhile.
@@ -173,6 +218,14 @@ Result<CouponAnswer> CouponService::confirm(const std::string& couponCode, const
         "UPDATE redemptions SET state = 'confirmed', confirmed_ms = $3 WHERE campaign_id = $1 AND user_code = $2",
         {P(c.campaign), P(userCode), P(now)});
     if (!r) return r.status();
+    if (!redemptionId.empty()) {
+      if (auto st = ensureReplayTable(tx); !st) return st;
+      auto kept = tx.query(
+          "INSERT INTO coupon_replays (redemption_id, campaign_id, user_code, replayed) VALUES ($1, $2, $3, 0) "
+          "ON CONFLICT (redemption_id) DO NOTHING",
+          {P(redemptionId), P(c.campaign), P(userCode)});
+      if (!kept) return kept.status();
+    }
     answer.code = "COUPON_CONFIRMED";
     answer.rewards = c.rewards;
     return Status::ok();

@@ -48,8 +48,15 @@ class CouponService {
   CouponService(Store& store, NowFn now, int64_t reservationTtlMs)
       : mStore(store), mNow(std::move(now)), mTtlMs(reservationTtlMs) {}
 
-  Result<CouponAnswer> issue(const std::string& couponCode, const std::string& userCode);
-  Result<CouponAnswer> confirm(const std::string& couponCode, const std::string& userCode);
+  // `redemptionId` (optional, 32 hex digits) names one redemption as the game keeps it until an
+  // answer arrives: a confirm repeated with the same id (its answer was lost) gets the original
+  // "COUPON_CONFIRMED" and rewards once more, once; an issue with that id then answers
+  // "COUPON_VALID" so the game reaches that confirm.
+  Result<CouponAnswer> issue(const std::string& couponCode, const std::string& userCode,
+                             const std::string& redemptionId = {});
+  Result<CouponAnswer> confirm(const std::string& couponCode, const std::string& userCode,
+                               const std::string& redemptionId = {});
+  static bool isRedemptionId(const std::string& id);
 
   // Operator side.
   Status createShared(const std::string& code, const CampaignTerms& terms);

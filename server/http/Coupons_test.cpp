@@ -280,3 +280,60 @@ DT_INSTANTIATE_BACKENDS(BehindAProxy);
 
 }  // namespace
 }  // namespace dtserver::testing
+
+namespace dtserver::testing {
+namespace {
+
+class CouponRedemptionId : public Coupons {
+ protected:
+  std::string withId(const char* fn, const std::string& coupon, const Someone& s, const std::string& id,
+                     json* body = nullptr, int expectStatus = 200) {
+    httplib::Params params{{"couponCode", coupon}, {"userCode", s.code}, {"redemptionId", id}};
+    auto res = http->Get(fn, params, s.player.headers());
+    if (!res) {
+      ADD_FAILURE() << "no answer from " << fn;
+      return {};
+    }
+    EXPECT_EQ(res->status, expectStatus) << fn << " " << res->body;
+    json j = json::parse(res->body, nullptr, false);
+    if (body) *body = j;
+    return j.is_object() ? j.value("code", "") : "";
+  }
+};
+
+TEST_P(CouponRedemptionId, ALostConfirmAnswerIsRepeatedOnceForTheSameRedemption) {
+  create("WELCOME", terms(0, {100, 1, 0, 2}));
+  const Someone a = someone();
+  const std::string id(32, 'a'), other(32, 'b');
+  json body;
+  EXPECT_EQ(withId("/issueCoupon", "WELCOME", a, id), "COUPON_VALID");
+  EXPECT_EQ(withId("/confirmCoupon", "WELCOME", a, id, &body), "COUPON_CONFIRMED");
+  // The answer above never reached the game; it tries again with the id it kept.
+  EXPECT_EQ(withId("/issueCoupon", "WELCOME", a, other), "COUPON_ALREADY_ISSUED") << "another redemption";
+  EXPECT_EQ(withId("/issueCoupon", "WELCOME", a, id), "COUPON_VALID");
+  EXPECT_EQ(withId("/confirmCoupon", "WELCOME", a, id, &body), "COUPON_CONFIRMED");
+  EXPECT_EQ(body["rewards"], (json{{"Celeb", 100}, {"Change", 1}, {"Refresh", 0}, {"Ban", 2}}));
+  // Once only: the repeat was answered, so the redemption is spent.
+  EXPECT_EQ(withId("/confirmCoupon", "WELCOME", a, id), "COUPON_ALREADY_CONFIRMED");
+  EXPECT_EQ(withId("/issueCoupon", "WELCOME", a, id), "COUPON_ALREADY_ISSUED");
+  EXPECT_EQ(issue("WELCOME", a.code, a.player), "COUPON_ALREADY_ISSUED") << "a game without the id";
+}
+
+TEST_P(CouponRedemptionId, TheIdBelongsToOnePlayerAndMustBeWellFormed) {
+  create("SHARED", terms(0));
+  const Someone a = someone(), b = someone();
+  const std::string id(32, 'c');
+  EXPECT_EQ(withId("/issueCoupon", "SHARED", a, id), "COUPON_VALID");
+  EXPECT_EQ(withId("/confirmCoupon", "SHARED", a, id), "COUPON_CONFIRMED");
+  EXPECT_EQ(withId("/issueCoupon", "SHARED", b, id), "COUPON_VALID") << "b's own first redemption";
+  EXPECT_EQ(withId("/confirmCoupon", "SHARED", b, id), "COUPON_CONFIRMED");
+  EXPECT_EQ(withId("/issueCoupon", "SHARED", b, id), "COUPON_ALREADY_ISSUED") << "a's id replays nothing for b";
+  for (const std::string bad : {std::string(31, 'a'), std::string(32, 'G'), std::string("x'; DROP TABLE")}) {
+    withId("/issueCoupon", "SHARED", a, bad, nullptr, 400);
+  }
+}
+
+DT_INSTANTIATE_BACKENDS(CouponRedemptionId);
+
+}  // namespace
+}  // namespace dtserver::testing

@@ -241,7 +241,11 @@ Status HttpApi::coupon(const Request& req, Response& res, bool confirming) {
     sendJson(res, json{{"code", "COUPON_WRONG_CODE"}});
     return Status::ok();
   }
-  auto answer = confirming ? mCoupons.confirm(couponCode, userCode) : mCoupons.issue(couponCode, userCode);
+  const std::string redemptionId = req.hasParam("redemptionId") ? req.param("redemptionId") : "";
+  if (!redemptionId.empty() && !CouponService::isRedemptionId(redemptionId))
+    return badRequest("redemptionId must be 32 hexadecimal digits");
+  auto answer = confirming ? mCoupons.confirm(couponCode, userCode, redemptionId)
+                           : mCoupons.issue(couponCode, userCode, redemptionId);
   if (!answer) return answer.status();
   json out{{"code", answer->code}};
   if (answer->rewards) out["rewards"] = rewardsJson(*answer->rewards);

@@ -141,7 +141,9 @@ void SdlWindow::pumpEvents(Input& input) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: mFocusLost = false; break;
         default: break;
       }
-      setPaused(mMinimised || mFocusLost);
+      // Only a minimised window is in the background: a mere focus change (alt-tab to another
+      // window) keeps the game running, with no clock re-sync and no waiting popup.
+      setPaused(mMinimised);
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
       toggleFullscreen();
       mInput->handle(e, input);
