@@ -2,7 +2,13 @@
 // session claims are bounded per account, and the operator can raise them for one account.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "server/core/ServerLog.h"
 
 #include "server/functions/Quotas.h"
 #include "server/store/Store.h"
@@ -73,6 +79,12 @@ TEST_P(AccountQuotas, NodesBytesAndSessionClaimsAreBoundedPerAccount) {
 }
 
 TEST_P(AccountQuotas, WritesAMinuteAreLimitedThenAllowedAgain) {
+  std::mutex logMutex;
+  std::vector<std::string> logged;
+  setLogSink([&](bool, std::string_view line) {
+    std::lock_guard lock(logMutex);
+    logged.emplace_back(line);
+  });
   Player p = newPlayer(*http);
   const std::string code = newUserCode(*http, p);
   const std::string path = "/db/PlayData/" + code + "/n";
@@ -90,13 +102,25 @@ TEST_P(AccountQuotas, WritesAMinuteAreLimitedThenAllowedAgain) {
   }
   EXPECT_EQ(refusedAt, 31);
   EXPECT_FALSE(retryAfter.empty());
+  // A script that keeps pushing stays refused, and fills the log with one line, not one a write.
+  for (int i = 0; i < 5; ++i) {
+    auto again = http->Put(path.c_str(), p.headers(), "1", "application/json");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 429);
+  }
+  {
+    std::lock_guard lock(logMutex);
+    const std::string expected = "quota reached: account=" + p.account + " quota=writes limit=30";
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), expected), 1) << expected;
+  }
+  setLogSink(nullptr);
   // Reading is not writing.
   EXPECT_EQ(getJson(path, p), json(30));
   backend.clock().advance(60 * 1000);
   auto res = http->Put(path.c_str(), p.headers(), "99", "application/json");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
-  EXPECT_NE(getText(*http, "/metrics").find("dancetiles_quota_refusals_total{quota=\"writes\"} 1"), std::string::npos);
+  EXPECT_NE(getText(*http, "/metrics").find("dancetiles_quota_refusals_total{quota=\"writes\"} 6"), std::string::npos);
 }
 
 DT_INSTANTIATE_BACKENDS(AccountQuotas);
