@@ -138,7 +138,7 @@ void neonMesh(MeshBuilder& b) {
 // A lighting truss over the back of the stage with six coloured lamps (stage 3).
 void trussMesh(MeshBuilder& b) {
   const Color steel = rgb(0x9a9ab0), lamp = rgb(0x23202e);
-  constexpr float y = 27, z = -24, left = -30, right = 90;
+  constexpr float y = 20, z = -16, left = -30, right = 90;
   for (float x : {left, right}) {
     for (float dx : {-1.6f, 1.6f}) {
       for (float dz : {-1.6f, 1.6f}) b.box({x + dx, (y + kFloorY) / 2, z + dz}, {0.35f, (y - kFloorY) / 2, 0.35f}, steel, kNoSkin);
@@ -275,7 +275,7 @@ std::vector<engine::Ref<engine::Object>> buildStage(engine::World& world, const 
   layout.add(meshObject(world, decoration("NeonArch"), "Arch", "stage/neon"),
              StageLayout::around({30, 0, -80}, {110, 0, 2}, -35, 0.32f));
   layout.add(meshObject(world, decoration("Truss"), "Truss", "stage/truss"),
-             StageLayout::around({30, 0, -24}, {-34, 0, -14}, 30, 0.3f));
+             StageLayout::around({30, 0, -16}, {-34, 0, -14}, 30, 0.3f));
 
   engine::Object& backing = decoration("BackingDancers");
   const struct {
