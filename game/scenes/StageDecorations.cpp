@@ -6,6 +6,7 @@
 
 #include "engine/render/Components.h"
 #include "engine/render/MeshBuilder.h"
+#include "game/audio/BGMPlayer.h"
 #include "game/progression/AnimationIndexer.h"
 #include "game/progression/Dance_mocap_04_follow_player.h"
 #include "game/progression/GameSetting.h"
@@ -301,6 +302,11 @@ std::vector<engine::Ref<engine::Object>> buildStage(engine::World& world, const 
   layout.add(wall, StageLayout::around({30, 0, -73}, {110, 0, 6}, -35, 0.26f));
   meshObject(world, wall, "Frame", "stage/ledFrame");
   auto& led = wall.addComponent<LedWall>();
+  // The music player's band levels while its analysis runs; the one listener stays its own.
+  led.levels = []() -> const std::vector<float>* {
+    const BGMPlayer* music = BGMPlayer::instance.get();
+    return music && music->onSpectrum ? &music->visualScale : nullptr;
+  };
   for (int i = 0; i < 12; ++i) {
     const float t = static_cast<float>(i) / 11.0f;
     engine::Object& bar = meshObject(world, wall, "Bar" + std::to_string(i), "stage/ledBar", {-11 + 82 * t, kFloorY + 1, -72.5f});
