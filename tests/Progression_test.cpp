@@ -15,7 +15,10 @@
 #include "game/progression/RenderManager.h"
 #include "game/shops/DanceSetCardItem.h"
 #include "game/shops/LCDanceSet.h"
+#include "game/shops/RemixListItem.h"
 #include "game/shops/StageListItem.h"
+#include "game/audio/BGMPlayer.h"
+#include "game/progression/GameSetting.h"
 #include "game/ui/Popup.h"
 #include "game/ui/TouchBlock.h"
 #include "tests/support/BoardSceneFixture.h"
@@ -338,6 +341,79 @@ TEST_F(ProgressionTest, ShopComponentIsTheShopPanels) {
   StandInShop& component = shop.addComponent<StandInShop>();
   board().shop = shop;
   EXPECT_EQ(board().GetShopComponent<StandInShop>(), &component);
+}
+
+
+game::RemixListItem& remixCardOf(game::LCDanceSet& panel, int key) {
+  for (auto& c : panel.remixItems) {
+    if (c->_key == key) return *c;
+  }
+  throw std::runtime_error("no remix card " + std::to_string(key));
+}
+
+TEST_F(ProgressionTest, RemixCardsPreviewMountAndGiveTheMusicBack) {
+  game::UserData r = recordWith(3000);  // owns remixes 0 to 4 (the sixth costs 4,500)
+  r.currentRemix = 2;
+  startWith(r);
+  game::BGMPlayer& music = *game::BGMPlayer::instance;
+  const auto& clips = game::GameSetting::instance->remixes;
+  board().OnClickDanceSet(2);
+  frames(1);
+
+  game::RemixListItem& mounted = remixCardOf(panel(), 2);
+  EXPECT_TRUE(shown(mounted.check));
+  EXPECT_FALSE(shown(mounted.mountButton->object()));
+  EXPECT_EQ(mounted.image->color, mounted.selectColor);
+  EXPECT_EQ(music.Clip(), clips[2]) << "opening the page keeps the mounted remix playing";
+  EXPECT_EQ(mounted.name->text, "");
+  EXPECT_EQ(mounted.description->text, "Overtime Groove");
+
+  game::RemixListItem& locked = remixCardOf(panel(), 7);
+  EXPECT_TRUE(shown(locked.lockPanel));
+  EXPECT_FALSE(locked.button->interactable);
+  EXPECT_FALSE(shown(locked.mountButton->object()));
+  EXPECT_EQ(locked.price->text, "Unlock at 9,000 DP");
+
+  // Tapping an owned card previews it from the start, and its rings follow the music.
+  game::RemixListItem& preview = remixCardOf(panel(), 4);
+  EXPECT_EQ(preview.price->text, "Unlocked");
+  ASSERT_TRUE(preview.button->press());
+  EXPECT_EQ(music.Clip(), clips[4]);
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_EQ(mounted.image->color, mounted.unselectColor);
+  EXPECT_EQ(board().userData.currentRemix, 2) << "a preview does not mount";
+  float widest = 1;
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    widest = std::max(widest, preview.rt_out_scale.x);
+  }
+  EXPECT_GT(widest, 1.01f) << "the outer ring pulses";
+  EXPECT_EQ(preview.rt_out->transform().localScale().x, preview.rt_out_scale.x);
+
+  // Another tab brings the mounted remix back.
+  panel()._tabDance->press();
+  frames(1);
+  EXPECT_EQ(music.Clip(), clips[2]);
+  EXPECT_EQ(preview.rt_out->transform().localScale().x, preview.rt_out_scale.x);
+
+  // Mounting remix 3: its mark, every other owned card's mount button, and it plays.
+  panel()._tabRemix->press();
+  frames(1);
+  game::RemixListItem& three = remixCardOf(panel(), 3);
+  three.mountButton->press();
+  EXPECT_EQ(board().userData.currentRemix, 3);
+  EXPECT_EQ(music.Clip(), clips[3]);
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_TRUE(shown(three.check));
+  for (int k = 0; k < 5; ++k) {
+    if (k == 3) continue;
+    EXPECT_TRUE(shown(remixCardOf(panel(), k).mountButton->object())) << k;
+    EXPECT_FALSE(shown(remixCardOf(panel(), k).check)) << k;
+  }
+  EXPECT_FALSE(shown(remixCardOf(panel(), 9).mountButton->object()));
+  panel().CloseDanceShop();
+  frames(1);
+  EXPECT_EQ(music.Clip(), clips[3]) << "the mounted remix stays after the panel closes";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/scenes/DancerRig.h"
 #include "game/shops/DanceSetCardItem.h"
 #include "game/shops/LCDanceSet.h"
+#include "game/shops/RemixListItem.h"
 #include "game/shops/StageListItem.h"
 #include "game/ui/LocalizedFont.h"
 #include "game/ui/LocalizedText.h"
@@ -161,6 +162,43 @@ StageListItem& stageEntry(engine::World& world, engine::Object& page, int key) {
   return item;
 }
 
+RemixListItem& remixCard(engine::World& world, engine::Object& page, int key, const ConceptDataManager* catalogue) {
+  engine::Object& o = span(world, page, "Remix" + std::to_string(key), 0, 0, 1, 1);
+  auto& card = o.addComponent<RemixListItem>();
+  card._key = key;
+  card.image = picture(o, "Textures/UI/Card");
+  card.unselectColor = engine::Color::white();
+  card.selectColor = {1.0f, 0.72f, 0.9f, 1};
+  card.button = o.addComponent<engine::Button>();
+
+  engine::Object& sleeve = span(world, o, "Sleeve", 0.1f, 0.43f, 0.9f, 0.95f);
+  const auto k = static_cast<size_t>(key);
+  std::string art = catalogue && k < catalogue->remixConcept.size() ? catalogue->remixConcept[k].image : std::string();
+  if (art.empty() && catalogue) art = catalogue->_remixIcon;
+  engine::Image& sleeveImage = picture(sleeve, art);
+  sleeveImage.preserveAspect = true;
+  // The rings sit on the record; they pulse with the music's two lowest bands.
+  card.outSpectrum = picture(pinned(world, sleeve, "OutSpectrum", {0.6f, 0.5f}, {0, 0}, {86, 86}), "Textures/UI/RingOuter");
+  card.inSpectrum = picture(pinned(world, sleeve, "InSpectrum", {0.6f, 0.5f}, {0, 0}, {40, 40}), "Textures/UI/RingInner");
+  card.outSpectrum->rounded = card.inSpectrum->rounded = false;
+
+  card.name = textOn(span(world, o, "Name", 0.04f, 0.36f, 0.96f, 0.43f), 24, kSoftInk);
+  card.description = textOn(span(world, o, "Description", 0.04f, 0.26f, 0.96f, 0.37f), 30, kInk, true);
+  card.price = textOn(span(world, o, "Price", 0.04f, 0.17f, 0.96f, 0.26f), 24, kPriceInk);
+  engine::Object& mount = span(world, o, "MountButton", 0.12f, 0.03f, 0.88f, 0.15f);
+  card.mountButton = captionButton(world, mount, "Office_Music_Mount", 30);
+
+  engine::Object& lock = span(world, o, "Lock", 0.1f, 0.43f, 0.9f, 0.95f);
+  picture(lock, "", {0.05f, 0.03f, 0.12f, 0.6f});
+  picture(pinned(world, lock, "LockIcon", {0.5f, 0.5f}, {0, 0}, {96, 96}), "Textures/UI/Lock");
+  card.lockPanel = lock;
+  engine::Object& check = pinned(world, o, "Check", {1, 1}, {-8, -8}, {72, 72});
+  picture(check, "Textures/UI/Check");
+  card.check = check;
+  check.setActive(false);
+  return card;
+}
+
 }  // namespace
 
 RenderManager& buildModelView(engine::World& world, const GameSetting& setting) {
@@ -305,6 +343,13 @@ LCDanceSet& buildDanceSetPanel(engine::World& world, engine::Object& canvas, Met
   const int stageCount = catalogue ? static_cast<int>(catalogue->stageConcept.size()) : 0;
   for (int i = 0; i < stageCount; ++i) {
     layout.stageEntries.push_back(stageEntry(world, stages, i).object().getComponent<engine::RectTransform>());
+  }
+  remixes.addComponent<RemixPanel>();
+  const int remixCount = catalogue ? static_cast<int>(catalogue->remixConcept.size()) : 0;
+  for (int i = 0; i < remixCount; ++i) {
+    auto& card = remixCard(world, remixes, i, catalogue);
+    panel.remixItems.push_back(card);
+    layout.remixCards.push_back(card.object().getComponent<engine::RectTransform>());
   }
   stages.setActive(false);
   remixes.setActive(false);

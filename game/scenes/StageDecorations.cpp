@@ -6,6 +6,7 @@
 
 #include "engine/render/Components.h"
 #include "engine/render/MeshBuilder.h"
+#include "game/audio/BGMPlayer.h"
 #include "game/progression/AnimationIndexer.h"
 #include "game/progression/Dance_mocap_04_follow_player.h"
 #include "game/progression/GameSetting.h"
@@ -138,7 +139,7 @@ void neonMesh(MeshBuilder& b) {
 // A lighting truss over the back of the stage with six coloured lamps (stage 3).
 void trussMesh(MeshBuilder& b) {
   const Color steel = rgb(0x9a9ab0), lamp = rgb(0x23202e);
-  constexpr float y = 27, z = -24, left = -30, right = 90;
+  constexpr float y = 20, z = -16, left = -30, right = 90;
   for (float x : {left, right}) {
     for (float dx : {-1.6f, 1.6f}) {
       for (float dz : {-1.6f, 1.6f}) b.box({x + dx, (y + kFloorY) / 2, z + dz}, {0.35f, (y - kFloorY) / 2, 0.35f}, steel, kNoSkin);
@@ -275,7 +276,7 @@ std::vector<engine::Ref<engine::Object>> buildStage(engine::World& world, const 
   layout.add(meshObject(world, decoration("NeonArch"), "Arch", "stage/neon"),
              StageLayout::around({30, 0, -80}, {110, 0, 2}, -35, 0.32f));
   layout.add(meshObject(world, decoration("Truss"), "Truss", "stage/truss"),
-             StageLayout::around({30, 0, -24}, {-34, 0, -14}, 30, 0.3f));
+             StageLayout::around({30, 0, -16}, {-34, 0, -14}, 30, 0.3f));
 
   engine::Object& backing = decoration("BackingDancers");
   const struct {
@@ -301,6 +302,11 @@ std::vector<engine::Ref<engine::Object>> buildStage(engine::World& world, const 
   layout.add(wall, StageLayout::around({30, 0, -73}, {110, 0, 6}, -35, 0.26f));
   meshObject(world, wall, "Frame", "stage/ledFrame");
   auto& led = wall.addComponent<LedWall>();
+  // The music player's band levels while its analysis runs; the one listener stays its own.
+  led.levels = []() -> const std::vector<float>* {
+    const BGMPlayer* music = BGMPlayer::instance.get();
+    return music && music->onSpectrum ? &music->visualScale : nullptr;
+  };
   for (int i = 0; i < 12; ++i) {
     const float t = static_cast<float>(i) / 11.0f;
     engine::Object& bar = meshObject(world, wall, "Bar" + std::to_string(i), "stage/ledBar", {-11 + 82 * t, kFloorY + 1, -72.5f});

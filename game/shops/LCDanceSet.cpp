@@ -3,6 +3,7 @@
 #include "game/board/MetroGame.h"
 #include "game/progression/RenderManager.h"
 #include "game/shops/DanceSetCardItem.h"
+#include "game/shops/RemixListItem.h"
 #include "game/shops/ShopSound.h"
 #include "game/ui/LocalizationManager.h"
 
@@ -31,6 +32,7 @@ void LCDanceSet::onEnable() {
     if (!card) continue;
     card->SetData([this](int index) { onSelectDance(index); }, [this](int index) { onAdoptDance(index); });
   }
+  wireRemixCards();
 }
 
 void LCDanceSet::onDisable() {
@@ -62,6 +64,39 @@ void LCDanceSet::onAdoptDance(int index) {
   }
   if (renderManager) renderManager->ShowRandomDance(index);
   if (MetroGame::instance) MetroGame::instance->ChangeDance(index);
+}
+
+void LCDanceSet::wireRemixCards() {
+  for (auto& card : remixItems) {
+    if (!card) continue;
+    card->onSelect = [this](int index) { onSelectRemix(index); };
+    card->onMount = [this](int index) { onMountRemix(index); };
+  }
+}
+
+void LCDanceSet::onSelectRemix(int index) {
+  for (auto& card : remixItems) {
+    if (card) card->Unselect();
+  }
+  for (auto& card : remixItems) {
+    if (card && card->_key == index) card->Select(false);
+  }
+}
+
+void LCDanceSet::onMountRemix(int index) {
+  for (auto& card : remixItems) {
+    if (card) card->Unmount();
+  }
+  for (auto& card : remixItems) {
+    if (card) card->Unselect();
+  }
+  for (auto& card : remixItems) {
+    if (card && card->_key == index) {
+      card->Mount();
+      card->Select(false);
+    }
+  }
+  if (MetroGame::instance) MetroGame::instance->userData.currentRemix = index;
 }
 
 void LCDanceSet::OnTabDance() { showPage(0); }

@@ -43,6 +43,9 @@ class LCDanceSet : public engine::Behaviour {
   void showPage(int page);
   void onSelectDance(int index);
   void onAdoptDance(int index);
+  void onSelectRemix(int index);
+  void onMountRemix(int index);
+  void wireRemixCards();
   bool mWired = false;
   int mPage = 0;
 };

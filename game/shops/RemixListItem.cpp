@@ -1,0 +1,134 @@
+#include "game/shops/RemixListItem.h"
+
+#include <string>
+
+#include "game/audio/BGMPlayer.h"
+#include "game/board/MetroGame.h"
+#include "game/progression/ConceptDataManager.h"
+#include "game/progression/GameSetting.h"
+#include "game/shops/ShopSound.h"
+#include "game/ui/LocalizationManager.h"
+#include "game/ui/TextFormat.h"
+
+namespace game {
+namespace {
+
+void scaleRect(engine::RectTransform* rect, engine::Vec2 s) {
+  if (rect) rect->transform().setLocalScale({s.x, s.y, 0});
+}
+
+}  // namespace
+
+void RemixListItem::awake() {
+  // As the card was laid out: the outer scale drives the inner graphic and the other way round.
+  if (inSpectrum) rt_out = inSpectrum->object().getComponent<engine::RectTransform>();
+  if (outSpectrum) rt_in = outSpectrum->object().getComponent<engine::RectTransform>();
+}
+
+void RemixListItem::start() {
+  if (button) {
+    button->onClick.addListener([this] {
+      playShopButtonTouch();
+      if (onSelect) onSelect(_key);
+    });
+  }
+  if (mountButton) {
+    mountButton->onClick.addListener([this] {
+      playShopButtonTouch();
+      if (onMount) onMount(_key);
+    });
+  }
+  refresh();
+}
+
+void RemixListItem::onEnable() {
+  // The first showing refreshes in start, once the buttons are wired.
+  if (button) refresh();
+}
+
+void RemixListItem::onDisable() { mSelected = false; }
+
+bool RemixListItem::owned() const {
+  const MetroGame* board = MetroGame::instance.get();
+  const auto key = static_cast<size_t>(_key);
+  return board && _key >= 0 && key < board->userData.myRemixes.size() && board->userData.myRemixes[key];
+}
+
+void RemixListItem::refresh() {
+  if (name) name->text.clear();
+  if (description) description->text = L("Office_Music_Description_" + std::to_string(_key));
+  const MetroGame* board = MetroGame::instance.get();
+  if (owned()) {
+    if (button) button->interactable = true;
+    if (lockPanel) lockPanel->setActive(false);
+    if (price) price->text = L("Office_Unlocked");
+    if (board && board->userData.currentRemix == _key) {
+      Mount();
+      Select(true);
+      return;
+    }
+  } else {
+    const ConceptDataManager* catalogue = ConceptDataManager::instance.get();
+    const auto key = static_cast<size_t>(_key);
+    const int points = catalogue && _key >= 0 && key < catalogue->remixConcept.size() ? catalogue->remixConcept[key].unlockPoint : 0;
+    if (price) price->text = formatText(L("Office_Unlock"), {points});
+    if (button) button->interactable = false;
+    if (lockPanel) lockPanel->setActive(true);
+  }
+  Unmount();
+}
+
+void RemixListItem::Mount() {
+  if (check) check->setActive(true);
+  if (mountButton) mountButton->object().setActive(false);
+}
+
+void RemixListItem::Unmount() {
+  if (check) check->setActive(false);
+  if (mountButton) mountButton->object().setActive(owned());
+}
+
+void RemixListItem::Select(bool noPlay) {
+  mSelected = true;
+  if (image) image->color = selectColor;
+  BGMPlayer* music = BGMPlayer::instance.get();
+  if (!music) return;
+  if (!noPlay) {
+    const GameSetting* setting = GameSetting::instance.get();
+    const auto key = static_cast<size_t>(_key);
+    if (setting && _key >= 0 && key < setting->remixes.size()) music->Play(setting->remixes[key], true);
+  }
+  music->onUpdateSpectrum = [self = engine::Ref<RemixListItem>(this)](const std::vector<float>& levels) {
+    if (self) self->onSpectrum(levels);
+  };
+  music->onSpectrum = true;
+}
+
+void RemixListItem::onSpectrum(const std::vector<float>& s) {
+  if (s.size() < 2) return;
+  rt_out_scale = {s[1] + 1, s[1] + 1};
+  scaleRect(rt_out.get(), rt_out_scale);
+  rt_in_scale = {s[0] + 1, s[0] + 1};
+  scaleRect(rt_in.get(), rt_in_scale);
+}
+
+void RemixListItem::Unselect() {
+  const bool wasSelected = mSelected;
+  mSelected = false;
+  if (image) image->color = unselectColor;
+  if (BGMPlayer* music = BGMPlayer::instance.get()) {
+    music->Stop();
+    music->onSpectrum = false;
+    // Only its own listener: another card may have taken the levels already.
+    if (wasSelected) music->onUpdateSpectrum = nullptr;
+  }
+  rt_out_scale = rt_in_scale = {1, 1};
+  scaleRect(rt_out.get(), rt_out_scale);
+  scaleRect(rt_in.get(), rt_in_scale);
+}
+
+void RemixPanel::onDisable() {
+  if (BGMPlayer::instance) BGMPlayer::instance->PlayMyRemix();
+}
+
+}  // namespace game
