@@ -76,8 +76,9 @@ TEST_F(CelebShopTest, OpensOnTheCoinPageAndReopensOnThePageItWasLeftOn) {
   shop()._tabCostumShop->press();
   EXPECT_TRUE(shop().costumShopPanel->activeSelf());
   EXPECT_FALSE(shop().coinShopPanel->activeSelf());
-  EXPECT_EQ(shop()._tabCostumShop->object().getComponent<engine::Image>()->color, shop().tabActiveColor);
-  EXPECT_EQ(shop()._tabCoinShop->object().getComponent<engine::Image>()->color, shop().tabInactiveColor);
+  EXPECT_EQ(shop()._tabCostumShop->object().getComponent<engine::Image>()->sprite, shop().tabActiveSprite);
+  EXPECT_EQ(shop()._tabCoinShop->object().getComponent<engine::Image>()->sprite, shop().tabInactiveSprite);
+  EXPECT_NE(shop().tabActiveSprite, shop().tabInactiveSprite);
 
   input().queueKey(engine::Key::Escape, true);  // the back key closes the shop
   frames(1);
