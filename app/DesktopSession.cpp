@@ -8,13 +8,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Desktop.h"
 #include "game/board/MetroGame.h"
-#ifdef DT_HAVE_DESKTOP
-#include "engine/platform/sdl/DesktopApp.h"
-#endif
 
 namespace app {
-#ifdef DT_HAVE_DESKTOP
 namespace {
 
 double percentile(std::vector<double> values, double p) {
@@ -48,10 +45,8 @@ void fillBenchBoard(game::MetroGame& board) {
 
 }  // namespace
 
-bool desktopAvailable() { return true; }
-
 DesktopSession::DesktopSession(engine::Engine& engine, const Options& options, std::filesystem::path dataFolder)
-    : mEngine(engine), mOptions(options), mDataFolder(std::move(dataFolder)) {}
+    : mEngine(engine), mOptions(options), mDataFolder(std::move(dataFolder)), mApp(engine::createDesktop(engine)) {}
 
 DesktopSession::~DesktopSession() = default;
 
@@ -69,7 +64,6 @@ bool DesktopSession::open() {
     config.window.vsync = false;
   }
   if (mOptions.benchFrames || mOptions.screenshot) config.fixedDeltaTime = 1.0 / 60.0;
-  mApp = std::make_unique<engine::DesktopApp>(mEngine);
   if (auto status = mApp->open(config); !status) {
     std::fprintf(stderr, "dancetiles: %s\n", status.message().c_str());
     return false;
@@ -99,15 +93,5 @@ void DesktopSession::report() const {
   std::printf("resident memory %.0f MB after %zu frames\n", residentMegabytes(), t.frame.size());
   std::fflush(stdout);
 }
-#else
-bool desktopAvailable() { return false; }
-DesktopSession::DesktopSession(engine::Engine& engine, const Options& options, std::filesystem::path dataFolder)
-    : mEngine(engine), mOptions(options), mDataFolder(std::move(dataFolder)) {}
-DesktopSession::~DesktopSession() = default;
-bool DesktopSession::open() { return false; }
-void DesktopSession::runFrame(long long, long long) { mEngine.runFrame(); }
-bool DesktopSession::closeRequested() const { return false; }
-void DesktopSession::report() const {}
-#endif
 
 }  // namespace app

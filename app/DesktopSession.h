@@ -12,7 +12,7 @@
 
 namespace engine {
 class Engine;
-class DesktopApp;
+class Desktop;
 }  // namespace engine
 
 namespace app {
@@ -22,6 +22,8 @@ class DesktopSession {
   DesktopSession(engine::Engine& engine, const Options& options, std::filesystem::path dataFolder);
   ~DesktopSession();
 
+  // Whether this build has the window (false: headless only).
+  bool available() const { return mApp != nullptr; }
   // False (after printing why) when the window or OpenGL 3.3 cannot be had.
   bool open();
   // Runs one frame; `index` counts from 0 and `total` is the run's length (0: open-ended).
@@ -34,10 +36,7 @@ class DesktopSession {
   engine::Engine& mEngine;
   const Options& mOptions;
   std::filesystem::path mDataFolder;
-  std::unique_ptr<engine::DesktopApp> mApp;
+  std::unique_ptr<engine::Desktop> mApp;
 };
-
-// Whether this build has the window (false: headless only).
-bool desktopAvailable();
 
 }  // namespace app

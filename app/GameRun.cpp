@@ -14,6 +14,8 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/ImmediateGui.h"
+#include "engine/platform/Renderer.h"
+#include "engine/platform/Window.h"
 #include "game/board/Game.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
@@ -72,11 +74,12 @@ int runGame(const Options& options) {
 
   std::unique_ptr<DesktopSession> window;
   if (!options.headless && !options.printRecord) {
-    if (desktopAvailable()) {
-      window = std::make_unique<DesktopSession>(engine, options, *folder);
-      if (!window->open()) return 1;
-    } else {
+    window = std::make_unique<DesktopSession>(engine, options, *folder);
+    if (!window->available()) {
       engine::logInfo("the window is not available in this build; running headless");
+      window.reset();
+    } else if (!window->open()) {
+      return 1;
     }
   }
 
@@ -90,12 +93,13 @@ int runGame(const Options& options) {
   engine.world().loadScene(options.scene);
   // Without a window the overlays still run their pass every frame (their buttons and the
   // game-over banner change the game), recorded instead of drawn.
-  engine::RecordingGui headlessGui;
-  if (!engine.render) {
-    engine.render = [&headlessGui](engine::World& world) {
-      headlessGui.beginPass();
-      engine::paintGui(world, headlessGui);
-    };
+  std::unique_ptr<engine::platform::Window> headlessWindow;
+  std::unique_ptr<engine::platform::Renderer> headlessRenderer;
+  if (!window) {
+    headlessWindow = engine::platform::createHeadlessWindow();
+    headlessRenderer = engine::platform::createHeadlessRenderer();
+    engine.setWindow(headlessWindow.get());
+    engine.setRenderer(headlessRenderer.get());
   }
 
   if (options.printRecord) {

@@ -5,11 +5,11 @@
 DT_PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libglew-dev libimgui-dev libstb-dev libfreetype-dev fonts-nanum libkissfft-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libtinygltf-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
   libsqlite3-dev libpq-dev libpqxx-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth libgl1-mesa-dri imagemagick
+  xvfb libgl1-mesa-dri imagemagick
   postgresql
   dpkg-dev fakeroot lintian desktop-file-utils appstream curl file
 )

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/platform/Renderer.h"
+#include "engine/platform/Window.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -37,7 +39,7 @@ void Engine::runFrame(double deltaSeconds) {
   World& world = *mWorld;
   world.time().advance(deltaSeconds < 0 ? mConfig.fixedDeltaTime : deltaSeconds);
   const float dt = world.time().deltaTime();
-  if (pumpEvents) pumpEvents(mInput);  // queues this frame's events
+  if (mWindow) mWindow->pumpEvents(mInput);  // queues this frame's events
   mInput.beginFrame();                 // and makes them this frame's snapshot
   drainMainThreadQueue();
   dispatchPointerEvents(world, mInput);  // before update: the game reads this frame's release
@@ -46,7 +48,7 @@ void Engine::runFrame(double deltaSeconds) {
   world.routines().resumeUpdate();
   mTweens.advance(dt);
   mMixer.update(dt);
-  if (render) render(world);
+  if (mRenderer) mRenderer->draw(world);
   world.routines().resumeEndOfFrame();
   world.destroyPending();
 }

@@ -17,6 +17,10 @@
 namespace engine {
 
 class Preferences;
+namespace platform {
+class Renderer;
+class Window;
+}  // namespace platform
 
 struct EngineConfig {
   RuntimePlatform platform = RuntimePlatform::Desktop;
@@ -47,9 +51,10 @@ class Engine {
   Preferences& preferences();
   bool hasPreferences() const { return mPrefs != nullptr; }
 
-  // Backend hooks: the window fills the input and draws; empty hooks run headless.
-  std::function<void(Input&)> pumpEvents;
-  std::function<void(World&)> render;
+  // The backends of the frame, owned by whoever opened them (null: no events, nothing drawn).
+  // The window fills the input at the start of a frame; the renderer draws at its end.
+  void setWindow(platform::Window* window) { mWindow = window; }
+  void setRenderer(platform::Renderer* renderer) { mRenderer = renderer; }
 
   // One frame of `deltaSeconds` (the fixed step when negative).
   void runFrame(double deltaSeconds = -1);
@@ -73,6 +78,8 @@ class Engine {
   std::mutex mQueueMutex;
   std::vector<std::function<void()>> mQueue;
   Engine* mPrevious = nullptr;
+  platform::Window* mWindow = nullptr;
+  platform::Renderer* mRenderer = nullptr;
 };
 
 }  // namespace engine

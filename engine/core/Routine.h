@@ -3,7 +3,7 @@
 //
 //   Routine Thing::Tick() {
 //     for (;;) {
-//       co_await WaitForSeconds::shared(1.0f);   // shared wait object, own deadline per routine
+//       co_await WaitForSeconds{1.0f};   // may be a shared object: each routine has its own deadline
 //       ...
 //     }
 //   }

@@ -94,7 +94,6 @@ class World {
   template <class F>
   void forEachLiveBehaviour(F&& f);
   void markDestroy(Object& o);
-  void destroyNow(Object& o);
 
   Time mTime;
   RoutineScheduler mRoutines;

@@ -17,7 +17,7 @@ class Platform {
   std::string deviceUniqueIdentifier;
   std::string systemLanguage = "English";
 
-  // The desktop build stands for the development environment of the phone game.
+  // The desktop build plays as the development environment: what is phone-only stays off.
   bool isDevelopmentEnvironment() const { return kind == RuntimePlatform::Desktop; }
   bool isMobile() const { return kind != RuntimePlatform::Desktop; }
 

@@ -52,9 +52,10 @@ class Preferences {
   void deleteKey(std::string_view key);
   void deleteAll();
 
-  // Hands a snapshot of the current contents to the writer and returns at once. When saves come
-  // faster than the disk, only the latest snapshot is written. A failed write logs an error line
-  // and is tried again with the next save or flush.
+  // Hands a snapshot of the current contents to the writer. It returns at once unless the previous
+  // snapshot is still being written, which it waits for first, so that after a crash the file
+  // holds the last save or the one before it. A failed write logs an error line and is tried again
+  // with the next save or flush.
   void save();
 
   // Blocks until every snapshot handed over is on the disk; a snapshot whose write had failed is

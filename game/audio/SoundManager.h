@@ -1,5 +1,5 @@
-// The older sound component of the board family: three fixed sources (sound, effect, music) with
-// a fixed volume per sound. Only its quiet menu music runs in the game; the rest stays available.
+// A sound component with three fixed sources (sound, effect, music) and a fixed volume per
+// sound, beside the pooled effect player. Only its quiet menu music runs in the game; the rest stays available.
 #pragma once
 
 #include "engine/audio/AudioClip.h"

@@ -174,7 +174,7 @@ class MetroGame : public ManagerBase, public Board {
   void checkXBoxButtons();
   void checkXBoxDPad();
   void checkXBoxStartButton();
-  // Our addition on the desktop: the left stick as the four directions, once per push.
+  // On the desktop the gamepad's left stick moves the board too: four directions, once per push.
   void checkXBoxLeftStick();
   bool lockSlideInput() const { return _lockSlideInput; }
   void lockSlideInput(bool value);

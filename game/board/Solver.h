@@ -47,7 +47,9 @@ void moveCells(std::array<int, 4>& cells);
 bool hasMove(const Grid& grid);
 // The leaf score: the larger of |sum of weight * value| over the two weight tables.
 int evaluateHeuristic(const Grid& grid);
-// The memo key: a 64-bit FNV accumulation over the cells (y outer, x inner) as signed decimal text.
+// A key naming the board: a 64-bit FNV accumulation over the cells (y outer, x inner) as signed
+// decimal text. The searches memoise on their packed boards instead; this is the board's name for
+// tools and tests.
 std::string calcHash(const Grid& grid);
 
 }  // namespace game

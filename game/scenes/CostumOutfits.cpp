@@ -62,13 +62,13 @@ void registerCostumModels(engine::ModelLibrary& library) {
   if (library.mesh(costumMeshName(kCostumOutfitCount - 1))) return;
   for (int i = 1; i < kCostumOutfitCount; ++i) {
     const Costum& c = kCostums[i - 1];
-    FigureSpec spec = dancerSpec(kSet, kFigure);
-    spec.hair = c.hair;
-    spec.hat = c.hat;
-    spec.extra = c.extra;
-    spec.lower = c.lower;
-    spec.sleeves = c.sleeves;
-    DancerModel model = buildDancer(kSet, kFigure, spec, c.outfit);
+    FigureLook look = dancerLook(kSet, kFigure);
+    look.hair = c.hair;
+    look.hat = c.hat;
+    look.extra = c.extra;
+    look.lower = c.lower;
+    look.sleeves = c.sleeves;
+    DancerModel model = buildDancer(kSet, kFigure, look, c.outfit);
     const std::string name = costumMeshName(i);
     model.mesh.skeleton = name;
     // Every colour is the costume's own: nothing takes the model's material colour.

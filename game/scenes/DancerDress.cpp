@@ -36,7 +36,7 @@ void addHair(MeshBuilder& b, const DancerBody& body) {
   const Vec3 c = body.headCenter;
   const float r = body.headR;
   const auto head = MeshBuilder::rigid(kHead);
-  switch (body.spec.hair) {
+  switch (body.look.hair) {
     case DancerHair::None:
       break;
     case DancerHair::Short:
@@ -95,7 +95,7 @@ void addHat(MeshBuilder& b, const DancerBody& body) {
   const Vec3 c = body.headCenter;
   const float r = body.headR;
   const auto head = MeshBuilder::rigid(kHead);
-  switch (body.spec.hat) {
+  switch (body.look.hat) {
     case DancerHat::None:
       break;
     case DancerHat::Beanie: {
@@ -160,7 +160,7 @@ void addHat(MeshBuilder& b, const DancerBody& body) {
 
 void addExtra(MeshBuilder& b, const DancerBody& body) {
   const auto& j = body.joint;
-  const FigureSpec& s = body.spec;
+  const FigureLook& s = body.look;
   const Vec3 c = body.headCenter;
   const float r = body.headR;
   const auto head = MeshBuilder::rigid(kHead);

@@ -11,7 +11,7 @@ using engine::Quat;
 using engine::Vec3;
 
 // The figures grow with the tile: a small round kid for 2, a tall star with a crown for 2048.
-constexpr FigureSpec kFigures[kFigureCount] = {
+constexpr FigureLook kFigures[kFigureCount] = {
     {"kid", 12.0f, 2.05f, 0.36f, 1.45f, 1.25f, 0.95f, 1.15f, 1.15f, DancerHair::Short, DancerHat::Beanie,
      DancerExtra::Lollipop, DancerLower::Shorts, DancerSleeves::Short},
     {"pupil", 12.5f, 1.85f, 0.39f, 1.5f, 1.2f, 0.85f, 1.0f, 0.95f, DancerHair::Pigtails, DancerHat::None,
@@ -45,10 +45,10 @@ constexpr Color kAccents[6] = {{0.9f, 0.15f, 0.2f, 1}, {0.15f, 0.55f, 0.95f, 1},
 constexpr Color kShoes[6] = {{0.12f, 0.12f, 0.14f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.45f, 0.25f, 0.12f, 1},
                              {0.75f, 0.1f, 0.15f, 1},  {0.1f, 0.1f, 0.3f, 1},    {0.9f, 0.75f, 0.2f, 1}};
 
-DancerBody measure(int set, int figure, const FigureSpec& spec) {
+DancerBody measure(int set, int figure, const FigureLook& look) {
   DancerBody b;
-  b.spec = spec;
-  const FigureSpec& s = b.spec;
+  b.look = look;
+  const FigureLook& s = b.look;
   const float h = s.height;
   b.headR = s.headRadius;
   b.footH = 0.05f * h;
@@ -115,7 +115,7 @@ engine::Skeleton skeletonOf(const DancerBody& body) {
 }
 
 void addTorso(MeshBuilder& b, const DancerBody& body) {
-  const FigureSpec& s = body.spec;
+  const FigureLook& s = body.look;
   const auto& j = body.joint;
   const float hipY = j[kHips].y, spineY = j[kSpine].y, chestY = j[kChest].y, neckY = j[kNeck].y;
   const float shoulderY = j[kUpperArmL].y;
@@ -144,7 +144,7 @@ void addHead(MeshBuilder& b, const DancerBody& body) {
   const auto head = MeshBuilder::rigid(kHead);
   const Color dark{0.1f, 0.08f, 0.1f, 1};
   b.ellipsoid(c, {0.95f * r, 1.05f * r, r}, body.skin, head, {}, 12, 20);
-  if (body.spec.hat == DancerHat::Helmet) return;  // the visor hides the face
+  if (body.look.hat == DancerHat::Helmet) return;  // the visor hides the face
   for (float sx : {1.0f, -1.0f}) {
     b.ellipsoid(c + Vec3{sx * 0.34f * r, 0.08f * r, 0.9f * r}, {0.12f * r, 0.17f * r, 0.1f * r}, dark, head, {}, 6, 8);
     b.ellipsoid(c + Vec3{sx * 0.93f * r, -0.05f * r, 0}, {0.14f * r, 0.24f * r, 0.16f * r}, body.skin, head, {}, 5, 8);
@@ -156,7 +156,7 @@ void addHead(MeshBuilder& b, const DancerBody& body) {
 
 void addArms(MeshBuilder& b, const DancerBody& body) {
   const auto& j = body.joint;
-  const DancerSleeves sleeves = body.spec.sleeves;
+  const DancerSleeves sleeves = body.look.sleeves;
   const Color upper = sleeves == DancerSleeves::None ? body.skin : body.shirt;
   const Color lower = sleeves == DancerSleeves::Long ? body.shirt : body.skin;
   for (int arm : {kUpperArmL, kUpperArmR}) {
@@ -170,7 +170,7 @@ void addArms(MeshBuilder& b, const DancerBody& body) {
 
 void addLegs(MeshBuilder& b, const DancerBody& body) {
   const auto& j = body.joint;
-  const DancerLower lower = body.spec.lower;
+  const DancerLower lower = body.look.lower;
   const bool bareLegs = lower == DancerLower::Shorts || lower == DancerLower::Skirt || lower == DancerLower::Tutu;
   const Color tights{0.98f, 0.85f, 0.85f, 1};
   const Color leg = lower == DancerLower::Tutu ? tights : bareLegs ? body.skin : body.pants;
@@ -193,7 +193,7 @@ void addLegs(MeshBuilder& b, const DancerBody& body) {
 
 // Skirts, tutus and coats hang from the hips.
 void addSkirt(MeshBuilder& b, const DancerBody& body) {
-  const FigureSpec& s = body.spec;
+  const FigureLook& s = body.look;
   const float hipY = body.joint[kHips].y;
   const float kneeY = body.joint[kLowerLegL].y;
   const auto skin = MeshBuilder::alongHeight({{hipY, kHips}, {body.joint[kSpine].y, kSpine}});
@@ -234,8 +234,8 @@ void addSkirt(MeshBuilder& b, const DancerBody& body) {
 
 }  // namespace
 
-FigureSpec dancerSpec(int set, int figure) {
-  FigureSpec s = kFigures[std::clamp(figure, 0, kFigureCount - 1)];
+FigureLook dancerLook(int set, int figure) {
+  FigureLook s = kFigures[std::clamp(figure, 0, kFigureCount - 1)];
   // Each dance set dresses the same eleven figures its own way: disco flares, skirts, sleeves.
   if ((set == 1 || set == 4) && s.lower == DancerLower::Trousers) s.lower = DancerLower::Flares;
   if ((set == 2 || set == 5) && s.lower == DancerLower::Shorts) s.lower = DancerLower::Skirt;
@@ -265,10 +265,10 @@ DancerModel assemble(const DancerBody& body) {
 
 }  // namespace
 
-DancerModel buildDancer(int set, int figure) { return assemble(measure(set, figure, dancerSpec(set, figure))); }
+DancerModel buildDancer(int set, int figure) { return assemble(measure(set, figure, dancerLook(set, figure))); }
 
-DancerModel buildDancer(int set, int figure, const FigureSpec& spec, const DancerOutfit& outfit) {
-  DancerBody body = measure(set, figure, spec);
+DancerModel buildDancer(int set, int figure, const FigureLook& look, const DancerOutfit& outfit) {
+  DancerBody body = measure(set, figure, look);
   body.shirt = outfit.shirt;
   body.pants = outfit.pants;
   body.hair = outfit.hair;

@@ -21,7 +21,7 @@ enum class DancerLower { Trousers, Shorts, Skirt, Tutu, Flares, Coat };
 enum class DancerSleeves { None, Short, Long };
 
 // What makes one figure: its build and what it wears. Lengths in world units.
-struct FigureSpec {
+struct FigureLook {
   const char* name;
   float height;      // feet to the top of the head
   float headRadius;
@@ -40,7 +40,7 @@ struct FigureSpec {
 
 // The figure's measures in its rest pose, shared by the body and the things it wears.
 struct DancerBody {
-  FigureSpec spec;
+  FigureLook look;
   std::array<engine::Vec3, kDancerJointCount> joint;  // model-space rest positions
   engine::Vec3 headCenter;
   float headR = 0, neckR = 0;
@@ -57,7 +57,7 @@ struct DancerModel {
 };
 
 // The description of figure `figure` (0 for tile 2, up to 10 for tile 2048) as dance set `set` dresses it.
-FigureSpec dancerSpec(int set, int figure);
+FigureLook dancerLook(int set, int figure);
 // Builds figure `figure` of dance set `set`: skeleton and skinned mesh, feet on y = 0, facing +z.
 DancerModel buildDancer(int set, int figure);
 
@@ -65,9 +65,9 @@ DancerModel buildDancer(int set, int figure);
 struct DancerOutfit {
   engine::Color shirt, pants, hair, accent, accent2, shoe;
 };
-// Figure `figure` of dance set `set`, built to `spec` (its measures must be the figure's own, so
+// Figure `figure` of dance set `set`, built to `look` (its measures must be the figure's own, so
 // the skeleton and the dances fit) and dressed in `outfit`.
-DancerModel buildDancer(int set, int figure, const FigureSpec& spec, const DancerOutfit& outfit);
+DancerModel buildDancer(int set, int figure, const FigureLook& look, const DancerOutfit& outfit);
 
 // The clothes are near-white so the tile colour shows through them.
 inline constexpr engine::Color kShirtWhite{1, 1, 1, 1};

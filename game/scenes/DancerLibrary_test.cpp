@@ -153,7 +153,7 @@ TEST(DancerLibraryTest, DancersStandOnTheFloorAtTheirSize) {
       EXPECT_GE(high, 12.0f) << name;
       EXPECT_LE(high, 17.5f) << name;
       EXPECT_LT(wide, 8.0f) << name << " reaches into the next cell";
-      EXPECT_GE(dancerSpec(set, figure).height, figure == 0 ? 0.0f : dancerSpec(set, figure - 1).height - 0.5f) << name;
+      EXPECT_GE(dancerLook(set, figure).height, figure == 0 ? 0.0f : dancerLook(set, figure - 1).height - 0.5f) << name;
     }
   }
 }
@@ -167,7 +167,7 @@ TEST(DancerLibraryTest, TheElevenFiguresOfASetAreDistinct) {
     std::set<std::pair<size_t, int>> shapes;
     std::set<DancerExtra> extras;
     for (int figure = 0; figure < kFigureCount; ++figure) {
-      const FigureSpec s = dancerSpec(set, figure);
+      const FigureLook s = dancerLook(set, figure);
       looks.insert({s.hair, s.hat, s.extra});
       extras.insert(s.extra);
       const engine::MeshData& mesh = *lib.mesh(dancerMeshName(set, 2 << figure));

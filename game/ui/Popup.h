@@ -103,7 +103,6 @@ class Popup : public engine::Behaviour {
   void updateBackground();
   // The listener of a per-request button: the click, then the request's callback.
   void wire(engine::Button* button, std::weak_ptr<PopupItem> item, bool confirm);
-  void showExitQuestion();
   void playButtonTouch();
 };
 

@@ -17,8 +17,8 @@ std::string shortest(F value) {
   return ec == std::errc{} ? std::string(buffer, end) : std::string();
 }
 
-std::string render(const FormatArgument& argument, std::string_view spec) {
-  const bool thousands = spec == "#,##0" || spec == "N0" || spec == "n0";
+std::string render(const FormatArgument& argument, std::string_view pattern) {
+  const bool thousands = pattern == "#,##0" || pattern == "N0" || pattern == "n0";
   switch (argument.kind) {
     case FormatArgument::Kind::Integer:
       return thousands ? formatThousands(argument.integer) : std::to_string(argument.integer);

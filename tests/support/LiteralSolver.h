@@ -1,4 +1,4 @@
-// A slow, plain transcription of the move search, step by step as the game's rules describe it:
+// A slow, plain transcription of the move search, one step after another:
 // the board is copied for every ply, and every chance node builds a fresh table keyed by the
 // decimal text of the board's hash. The tests hold the fast solver to it, decision for decision,
 // and the benchmark measures the fast solver against it.

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/ui/ImmediateGui.h"
 #include "game/board/Game.h"
 #include "game/scenes/StandaloneScene.h"
@@ -35,10 +36,7 @@ class StandaloneFixture : public ::testing::Test {
     ASSERT_TRUE(mPrefs->open().isOk());
     if (hiscore >= 0) mPrefs->setInt("hiscore", hiscore);
     mEngine->setPreferences(mPrefs);
-    mEngine->render = [this](engine::World& world) {
-      mGui.beginPass();
-      engine::paintGui(world, mGui);
-    };
+    mEngine->setRenderer(&mRenderer);
     game::registerStandaloneScene(mEngine->world());
     mEngine->world().loadScene(game::kStandaloneScene);
     frames(1);
@@ -47,7 +45,7 @@ class StandaloneFixture : public ::testing::Test {
   engine::Engine& engine() { return *mEngine; }
   engine::Input& input() { return mEngine->input(); }
   engine::Preferences& prefs() { return *mPrefs; }
-  engine::RecordingGui& gui() { return mGui; }
+  engine::RecordingGui& gui() { return mRenderer.gui(); }
   game::Game& board() { return *mEngine->world().findObjectOfType<game::Game>(); }
   void frames(int n) { mEngine->runFrames(n); }
 
@@ -64,7 +62,7 @@ class StandaloneFixture : public ::testing::Test {
   }
   // Clicks the overlay element at `rect` in the next pass and runs that frame.
   void click(engine::CanvasRect rect) {
-    mGui.clickAt(rect);
+    mRenderer.gui().clickAt(rect);
     frames(1);
   }
 
@@ -73,7 +71,7 @@ class StandaloneFixture : public ::testing::Test {
   TempFolder mFolder;
   std::shared_ptr<engine::Preferences> mPrefs;
   std::unique_ptr<engine::Engine> mEngine;
-  engine::RecordingGui mGui;
+  engine::platform::HeadlessRenderer mRenderer;
 };
 
 }  // namespace test

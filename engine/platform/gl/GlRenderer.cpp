@@ -48,15 +48,15 @@ void main() {
   if (dot(n, v) < 0.0) n = -n;
   vec3 base = aColor.rgb * mix(vec3(1.0), uColor.rgb, aTint);
   vec3 light = uAmbient * mix(0.65, 1.15, n.y * 0.5 + 0.5);
-  vec3 spec = vec3(0.0);
+  vec3 specular = vec3(0.0);
   for (int i = 0; i < uLightCount; ++i) {
     vec3 l = -uLightDir[i];
     light += uLightColor[i] * max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
-    spec += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0) * 0.12;
+    specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0) * 0.12;
   }
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
-  vColor = vec4(base * light + spec + rim * mix(base, vec3(1.0), 0.5), uColor.a * aColor.a);
+  vColor = vec4(base * light + specular + rim * mix(base, vec3(1.0), 0.5), uColor.a * aColor.a);
   gl_Position = uViewProj * world;
 }
 )";

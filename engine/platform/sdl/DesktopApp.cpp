@@ -35,8 +35,8 @@ std::string screenshotName() {
 DesktopApp::DesktopApp(Engine& engine) : mEngine(engine) {}
 
 DesktopApp::~DesktopApp() {
-  mEngine.pumpEvents = nullptr;
-  mEngine.render = nullptr;
+  mEngine.setWindow(nullptr);
+  mEngine.setRenderer(nullptr);
   // GL objects go while the context still exists.
   mPainter.reset();
   mGui.reset();
@@ -73,12 +73,12 @@ Status DesktopApp::open(const DesktopConfig& config) {
     std::filesystem::path folder = mConfig.screenshotFolder.empty() ? std::filesystem::path(".") : mConfig.screenshotFolder;
     mScreenshotFile = folder / screenshotName();
   };
-  mEngine.pumpEvents = [this](Input& input) { mWindow.pumpEvents(input); };
-  mEngine.render = [this](World&) { draw(); };
+  mEngine.setWindow(&mWindow);
+  mEngine.setRenderer(this);
   return Status::ok();
 }
 
-void DesktopApp::draw() {
+void DesktopApp::draw(World&) {
   const int w = mWindow.drawableWidth();
   const int h = mWindow.drawableHeight();
   mGui->beginFrame(w, h, mEngine.time().deltaTime());
@@ -113,11 +113,13 @@ void DesktopApp::runFrame() {
   if (mAudio) mAudio->pump(mEngine.mixer());
   const double cpuEnd = nowMs();
   if (mMeasure) glFinish();
-  mWindow.swapBuffers();
+  mWindow.present();
   if (mMeasure) {
     mTimes.cpu.push_back(cpuEnd - start);
     mTimes.frame.push_back(nowMs() - start);
   }
 }
+
+std::unique_ptr<Desktop> createDesktop(Engine& engine) { return std::make_unique<DesktopApp>(engine); }
 
 }  // namespace engine

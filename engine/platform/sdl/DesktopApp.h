@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/Status.h"
+#include "engine/platform/Desktop.h"
+#include "engine/platform/Renderer.h"
 #include "engine/platform/sdl/SdlWindow.h"
 
 namespace engine {
@@ -21,32 +23,18 @@ class SdlAudio;
 class PointerGui;
 struct Pixels;
 
-struct DesktopConfig {
-  WindowConfig window;
-  bool audio = true;
-  // Fixed seconds per frame (tests and benchmarks); measured wall-clock time when 0.
-  double fixedDeltaTime = 0;
-  // Where F12 puts its screenshots (the player's data folder).
-  std::filesystem::path screenshotFolder;
-};
-
-// How long frames took, in milliseconds: `cpu` is the game's update and the drawing commands,
-// `frame` adds waiting for the picture to be finished and shown.
-struct FrameTimes {
-  std::vector<double> cpu;
-  std::vector<double> frame;
-};
-
-class DesktopApp {
+class DesktopApp : public Desktop, public platform::Renderer {
  public:
   explicit DesktopApp(Engine& engine);
-  ~DesktopApp();
+  ~DesktopApp() override;
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
-  Status open(const DesktopConfig& config);
-  void runFrame();
-  bool closeRequested() const { return mWindow.closeRequested(); }
+  Status open(const DesktopConfig& config) override;
+  void runFrame() override;
+  bool closeRequested() const override { return mWindow.closeRequested(); }
+  // Draws the 3D world, then the interface (which also turns clicks into presses).
+  void draw(World& world) override;
 
   SdlWindow& window() { return mWindow; }
   GlRenderer& renderer() { return *mRenderer; }
@@ -57,14 +45,11 @@ class DesktopApp {
   void keepFrames(bool keep) { mKeepFrames = keep; }
   const Pixels& lastFrame() const;
   // Writes the next drawn frame to `file`.
-  void requestScreenshot(std::filesystem::path file) { mScreenshotFile = std::move(file); }
-  // Waits for the GPU at the end of every frame, so frame times include the drawing.
-  void measureFrames(bool on) { mMeasure = on; }
-  const FrameTimes& frameTimes() const { return mTimes; }
+  void requestScreenshot(std::filesystem::path file) override { mScreenshotFile = std::move(file); }
+  void measureFrames(bool on) override { mMeasure = on; }
+  const FrameTimes& frameTimes() const override { return mTimes; }
 
  private:
-  void draw();
-
   Engine& mEngine;
   DesktopConfig mConfig;
   SdlWindow mWindow;

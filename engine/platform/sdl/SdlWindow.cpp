@@ -156,6 +156,6 @@ void SdlWindow::pumpEvents(Input& input) {
   input.setScreen(mDrawableWidth, mDrawableHeight, mDpi);
 }
 
-void SdlWindow::swapBuffers() { SDL_GL_SwapWindow(mSdl->window); }
+void SdlWindow::present() { SDL_GL_SwapWindow(mSdl->window); }
 
 }  // namespace engine

@@ -8,26 +8,17 @@
 #include <string>
 
 #include "engine/core/Status.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 
 class Input;
 class SdlInput;
 
-struct WindowConfig {
-  std::string title = "Dance Tiles";
-  // A phone-shaped window by default; the game also lays itself out for landscape.
-  int width = 540;
-  int height = 960;
-  bool resizable = true;
-  bool vsync = true;
-  bool hidden = false;  // benchmarks and tests may draw without showing the window
-};
-
-class SdlWindow {
+class SdlWindow : public platform::Window {
  public:
   SdlWindow();
-  ~SdlWindow();
+  ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -36,8 +27,8 @@ class SdlWindow {
 
   // Reads every pending event into `input` (keys, mouse, touches, gamepads, typed text, the
   // screen's size and DPI).
-  void pumpEvents(Input& input);
-  void swapBuffers();
+  void pumpEvents(Input& input) override;
+  void present() override;
 
   // Size of the drawable in pixels (larger than the window on HiDPI screens).
   int drawableWidth() const { return mDrawableWidth; }
@@ -46,7 +37,7 @@ class SdlWindow {
   void setSize(int width, int height);
   void toggleFullscreen();
 
-  bool closeRequested() const { return mCloseRequested; }
+  bool closeRequested() const override { return mCloseRequested; }
   // Called with true when the window is minimised or loses focus, false when it comes back.
   std::function<void(bool)> onPause;
   // Called when F12 asks for a screenshot.
