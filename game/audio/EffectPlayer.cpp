@@ -1,11 +1,12 @@
 #include "game/audio/EffectPlayer.h"
 
 #include "engine/core/Random.h"
+#include "game/services/SceneInstance.h"
 
 namespace game {
 
 void EffectPlayer::awake() {
-  if (!instance) instance = this;
+  claimSceneInstance(instance, this);
   for (int i = 0; i < count; ++i) idleAudioSource.push_back(&object().addComponent<engine::AudioSource>());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Components.h"
+#include "game/board/BoardInput.h"
 #include "game/board/Solver.h"
 #include "game/board/TileAnimator.h"
 
@@ -103,13 +104,8 @@ void Game::runTurnState() {
 }
 
 void Game::executeMovement() {
-  switch (movement) {
-    case Movement::left: success = moveLeft(); break;
-    case Movement::right: success = moveRight(); break;
-    case Movement::up: success = moveUp(0); break;
-    case Movement::down: success = moveDown(); break;
-    case Movement::none: return;
-  }
+  if (movement == Movement::none) return;
+  success = slideBoard(*this, movement);
   animateTiles();
   gameState = GameStates::checkAnimation;
 }

@@ -2,6 +2,7 @@
 // source at once, takes a swipe of any length from anywhere, and names the horizontal directions
 // as the player sees them: the board faces the camera with x = 0 on the screen's left.
 #include "engine/core/Engine.h"
+#include "game/board/BoardInput.h"
 #include "game/board/Game.h"
 
 namespace game {
@@ -45,12 +46,7 @@ void Game::checkSwipe(bool pressed, bool released, engine::Vec2 position) {
   secondPressPos = position;
   currentSwipe = (secondPressPos - firstPressPos).normalized();
   // A click (no travel) normalises to zero and asks for nothing.
-  const float x = currentSwipe.x;
-  const float y = currentSwipe.y;
-  if (y > 0 && x > -0.5f && x < 0.5f) movement = Movement::up;
-  if (y < 0 && x > -0.5f && x < 0.5f) movement = Movement::down;
-  if (x < 0 && y > -0.5f && y < 0.5f) movement = Movement::left;
-  if (x > 0 && y > -0.5f && y < 0.5f) movement = Movement::right;
+  if (const Movement m = swipeMovement(currentSwipe, Facing::AsSeen); m != Movement::none) movement = m;
 }
 
 void Game::checkXBoxButtons() {
@@ -66,10 +62,7 @@ void Game::checkXBoxDPad() {
   const DPad reading{in.getAxis("XBox_DPad_Horizontal"), in.getAxis("XBox_DPad_Vertical")};
   // Holding the pad asks for one move; it has to change before it asks again.
   if (reading == oldDPad) return;
-  if (reading.leftRight < -0.1f) movement = Movement::left;
-  if (reading.leftRight > 0.1f) movement = Movement::right;
-  if (reading.upDown > 0.1f) movement = Movement::up;
-  if (reading.upDown < -0.1f) movement = Movement::down;
+  if (const Movement m = padMovement(reading, 0.1f, Facing::AsSeen); m != Movement::none) movement = m;
   oldDPad = reading;
 }
 

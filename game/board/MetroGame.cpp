@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "game/audio/EffectPlayer.h"
+#include "game/board/BoardInput.h"
 #include "game/board/LevelManager.h"
 #include "game/board/NumberFormat.h"
 #include "game/board/ScoreManager.h"
@@ -11,6 +12,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/LCShop.h"
+#include "game/services/SceneInstance.h"
 #include "game/services/YieldInstructionCache.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
@@ -19,7 +21,7 @@
 namespace game {
 
 void MetroGame::awake() {
-  if (!instance) instance = this;
+  claimSceneInstance(instance, this);
   SetDragThreshold();
 }
 
@@ -89,9 +91,6 @@ void MetroGame::start() {
   };
 }
 
-void MetroGame::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
 
 void MetroGame::update() {
   mInputReadThisFrame = false;
@@ -160,13 +159,8 @@ void MetroGame::runTurnState() {
         movement = Movement::none;
         break;
       }
-      switch (movement) {
-        case Movement::left: success = moveLeft(); break;
-        case Movement::right: success = moveRight(); break;
-        case Movement::up: success = moveUp(0); break;
-        case Movement::down: success = moveDown(); break;
-        case Movement::none: return;
-      }
+      if (movement == Movement::none) return;
+      success = slideBoard(*this, movement);
       animateTiles();
       gameState = GameStates::checkAnimation;
       break;

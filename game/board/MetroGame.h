@@ -107,7 +107,6 @@ class MetroGame : public ManagerBase, public Board {
   void start() override;
   void update() override;
   void onApplicationPause(bool paused) override;
-  void onDestroy() override;
 
   // Turn loop and game flow.
   void tryAgain();

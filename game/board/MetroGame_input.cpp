@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "game/board/BoardInput.h"
 #include "game/board/MetroGame.h"
 
 namespace game {
@@ -74,12 +75,7 @@ void MetroGame::checkSwipe(bool pressed, bool released, engine::Vec2 position) {
     const float length = currentSwipe.magnitude();
     currentSwipe = currentSwipe.normalized();
     if (length < 0.05f * std::min(width, height)) return;
-    const float x = currentSwipe.x;
-    const float y = currentSwipe.y;
-    if (y > 0 && x > -0.5f && x < 0.5f) movement = Movement::up;
-    if (y < 0 && x > -0.5f && x < 0.5f) movement = Movement::down;
-    if (x < 0 && y > -0.5f && y < 0.5f) movement = Movement::right;
-    if (x > 0 && y > -0.5f && y < 0.5f) movement = Movement::left;
+    if (const Movement m = swipeMovement(currentSwipe, Facing::Mirrored); m != Movement::none) movement = m;
     return;
   }
   touchSaver = false;
@@ -97,10 +93,7 @@ void MetroGame::checkXBoxDPad() {
   const engine::Input& in = engine::Engine::current().input();
   const DPad reading{in.getAxis("XBox_DPad_Horizontal"), in.getAxis("XBox_DPad_Vertical")};
   if (reading == oldDPad) return;
-  if (reading.leftRight < -0.1f) movement = Movement::right;
-  if (reading.leftRight > 0.1f) movement = Movement::left;
-  if (reading.upDown > 0.1f) movement = Movement::up;
-  if (reading.upDown < -0.1f) movement = Movement::down;
+  if (const Movement m = padMovement(reading, 0.1f, Facing::Mirrored); m != Movement::none) movement = m;
   oldDPad = reading;
 }
 
@@ -111,10 +104,7 @@ void MetroGame::checkXBoxLeftStick() {
   auto quantise = [](float v) { return v > 0.5f ? 1.0f : (v < -0.5f ? -1.0f : 0.0f); };
   const DPad reading{quantise(in.getAxis("XBox_LeftStick_Horizontal")), quantise(in.getAxis("XBox_LeftStick_Vertical"))};
   if (reading == oldStick) return;
-  if (reading.leftRight < 0) movement = Movement::right;
-  if (reading.leftRight > 0) movement = Movement::left;
-  if (reading.upDown > 0) movement = Movement::up;
-  if (reading.upDown < 0) movement = Movement::down;
+  if (const Movement m = padMovement(reading, 0, Facing::Mirrored); m != Movement::none) movement = m;
   oldStick = reading;
 }
 

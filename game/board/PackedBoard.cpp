@@ -3,6 +3,7 @@
 #include <bit>
 #include <memory>
 
+#include "game/board/LineSlide.h"
 #include "game/board/Solver.h"
 
 namespace game {
@@ -22,23 +23,7 @@ Line reversed(const Line& line) { return {line[3], line[2], line[1], line[0]}; }
 // The line move on exponents, toward index 0; a merged tile does not merge again. A merge of two
 // 32768s would need 65536, which the search never builds in this form, so it stays at 15.
 Line slide(Line cells) {
-  int w = 0;
-  for (int j = 1; j < 4; ++j) {
-    const unsigned value = cells[j];
-    if (value == 0) continue;
-    if (cells[w] == 0) {
-      cells[w] = value;
-      cells[j] = 0;
-    } else if (cells[w] == value) {
-      cells[w] = value < PackedBoard::kMaxExponent ? value + 1 : value;
-      cells[j] = 0;
-      ++w;
-    } else {
-      cells[j] = 0;
-      ++w;
-      cells[w] = value;
-    }
-  }
+  slideLine(cells, [](unsigned e) { return e < PackedBoard::kMaxExponent ? e + 1 : e; });
   return cells;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/board/Expectimax.h"
+#include "game/board/LineSlide.h"
 #include "game/board/PackedBoard.h"
 #include "game/board/SearchMemo.h"
 #include "game/board/WideBoard.h"
@@ -61,23 +62,7 @@ SolverChoice searchBestDirection(const Grid& grid, int depth) {
 int bestDirection(const Grid& grid, int depth) { return searchBestDirection(grid, depth).direction; }
 
 void moveCells(std::array<int, 4>& cells) {
-  int w = 0;
-  for (int j = 1; j < 4; ++j) {
-    const int value = cells[j];
-    if (value == 0) continue;
-    if (cells[w] == 0) {
-      cells[w] = value;
-      cells[j] = 0;
-    } else if (cells[w] == value) {
-      cells[w] *= 2;
-      cells[j] = 0;
-      ++w;
-    } else {
-      cells[j] = 0;
-      ++w;
-      cells[w] = value;
-    }
-  }
+  slideLine(cells, [](int value) { return value * 2; });
 }
 
 void moveKI(Grid& grid, int direction) {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "game/board/LineSlide.h"
 #include "game/board/Solver.h"
 
 namespace game {
@@ -41,24 +42,7 @@ WideBoard::Board WideBoard::shift(Board board, int direction) {
   for (int i = 0; i < 4; ++i) {
     const std::array<int, 4> cells = lineCells(direction, i);
     std::array<std::uint8_t, 4> line = {board[cells[0]], board[cells[1]], board[cells[2]], board[cells[3]]};
-    // Toward index 0; a merged tile does not merge again in the same move.
-    int w = 0;
-    for (int j = 1; j < 4; ++j) {
-      const std::uint8_t value = line[j];
-      if (value == 0) continue;
-      if (line[w] == 0) {
-        line[w] = value;
-        line[j] = 0;
-      } else if (line[w] == value) {
-        line[w] = static_cast<std::uint8_t>(value + 1);
-        line[j] = 0;
-        ++w;
-      } else {
-        line[j] = 0;
-        ++w;
-        line[w] = value;
-      }
-    }
+    slideLine(line, [](std::uint8_t e) { return static_cast<std::uint8_t>(e + 1); });
     for (int p = 0; p < 4; ++p) board[cells[p]] = line[p];
   }
   return board;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "game/services/SceneInstance.h"
 
 namespace game {
 
@@ -45,9 +46,7 @@ class ConceptDataManager : public engine::Behaviour {
   std::string _danceIcon, _stageIcon, _remixIcon;
   std::string _itemSwitchIcon, _itemBanIcon, _itemRefreshIcon;
 
-  void awake() override {
-    if (!instance) instance = this;
-  }
+  void awake() override { claimSceneInstance(instance, this); }
 };
 
 }  // namespace game

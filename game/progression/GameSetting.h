@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/services/SceneInstance.h"
 
 namespace game {
 
@@ -24,9 +25,7 @@ class GameSetting : public engine::Behaviour {
   engine::AudioClipPtr levelUP;
   engine::AudioClipPtr buttonTouch;
 
-  void awake() override {
-    if (!instance) instance = this;
-  }
+  void awake() override { claimSceneInstance(instance, this); }
 };
 
 }  // namespace game

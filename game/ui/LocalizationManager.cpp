@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextEncoding.h"
+#include "game/services/SceneInstance.h"
 #include "game/ui/LocalizedFont.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/TextFormat.h"
@@ -12,7 +13,7 @@
 namespace game {
 
 void LocalizationManager::awake() {
-  if (!instance) instance = this;
+  claimSceneInstance(instance, this);
 
   allLocalizedText.clear();
   fgCSVReader::LoadFromResourceFile(textTableResource, engine::kCodePage949,
@@ -34,9 +35,6 @@ void LocalizationManager::awake() {
   currentLanguage(language);
 }
 
-void LocalizationManager::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
 
 void LocalizationManager::readTextRow(const CSVRow& row) {
   const std::string& key = row["Key"];

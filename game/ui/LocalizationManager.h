@@ -45,7 +45,6 @@ class LocalizationManager : public engine::Behaviour {
 
   // Registers the manager, reads both tables and picks the language.
   void awake() override;
-  void onDestroy() override;
 
   DeviceLanguage currentLanguage() const { return currentLanguage_; }
   // Stores the language, then re-localises every registered text and font component and tells

@@ -12,6 +12,7 @@
 #include "engine/resources/TextEncoding.h"
 #include "game/ui/LocalizedFont.h"
 #include "game/ui/LocalizedText.h"
+#include "tests/support/TempFolder.h"
 
 namespace game {
 namespace {
@@ -20,7 +21,6 @@ namespace {
 class LocalizationTest : public ::testing::Test {
  protected:
   LocalizationTest() {
-    folder = std::filesystem::temp_directory_path() / ("dt-l10n-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Data");
     std::filesystem::create_directories(folder / "Fonts");
     std::ofstream(folder / "Fonts" / "Hangul.ttf") << "font";
@@ -40,7 +40,6 @@ class LocalizationTest : public ::testing::Test {
   }
   ~LocalizationTest() override {
     ::unsetenv("DANCETILES_ASSETS");
-    std::filesystem::remove_all(folder);
   }
   void write(const std::string& name, const std::string& utf8) {
     auto bytes = engine::encodeFromUtf8(utf8, engine::kCodePage949);
@@ -62,7 +61,8 @@ class LocalizationTest : public ::testing::Test {
     return manager;
   }
 
-  std::filesystem::path folder;
+  test::TempFolder temp;
+  const std::filesystem::path folder = temp.path();
   std::unique_ptr<engine::Engine> engine;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/SceneInstance.h"
 #include "game/ui/ExitQuestion.h"
 #include "game/ui/LocalizationManager.h"
 
@@ -22,13 +23,7 @@ void setActive(engine::Object* object, bool active) {
 
 }  // namespace
 
-void Popup::awake() {
-  if (!instance) instance = this;
-}
-
-void Popup::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
+void Popup::awake() { claimSceneInstance(instance, this); }
 
 void Popup::start() {
   _sCloseCallback = [this](int handle, const std::vector<std::any>&) { HideSetting(handle); };

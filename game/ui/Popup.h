@@ -52,7 +52,6 @@ class Popup : public engine::Behaviour {
   void awake() override;
   // Wires the settings panel's fixed buttons and makes the two close callbacks.
   void start() override;
-  void onDestroy() override;
 
   // `onConfirm` is required. Without `onCancel` the notice has no cancel button and the back key
   // leaves it open. `icon` (a picture, or empty) switches to the unlock layout. Empty button

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/TextEncoding.h"
+#include "tests/support/TempFolder.h"
 
 namespace game {
 namespace {
@@ -112,18 +113,15 @@ TEST(fgCSVReader, RowMapKeepsTheHeadersOrderAndIsTheSameObject) {
 class ResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("dt-csv-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Data");
     ::setenv("DANCETILES_ASSETS", folder.c_str(), 1);
   }
-  void TearDown() override {
-    ::unsetenv("DANCETILES_ASSETS");
-    std::filesystem::remove_all(folder);
-  }
+  void TearDown() override { ::unsetenv("DANCETILES_ASSETS"); }
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder / name, std::ios::binary) << bytes;
   }
-  std::filesystem::path folder;
+  test::TempFolder temp;
+  const std::filesystem::path folder = temp.path();
 };
 
 TEST_F(ResourceTest, CodePage949ResourceDecodesToTheSameRows) {

@@ -31,10 +31,6 @@ TestDatabase::~TestDatabase() {
       // A left-over schema in a throw-away cluster harms nobody.
     }
   }
-  if (!mFolder.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(mFolder, ec);
-  }
 }
 
 int TestDatabase::dropConnections() {
@@ -48,8 +44,8 @@ int TestDatabase::dropConnections() {
 
 bool TestDatabase::create(const std::string& backend, std::string& whyNot) {
   if (backend == "sqlite") {
-    auto base = std::filesystem::temp_directory_path() / ("dancetiles-test-" + randomHex(8));
-    std::filesystem::create_directories(base);
+    mTemp = std::make_unique<::test::TempFolder>();
+    const std::filesystem::path base = mTemp->path();
     mFolder = base.string();
     mUrl = "sqlite:" + (base / "data" / "dancetiles.sqlite").string();
     return true;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "server/http/Server.h"
+#include "tests/support/TempFolder.h"
 
 namespace dtserver::testing {
 
@@ -45,6 +46,7 @@ class TestDatabase {
 
  private:
   std::string mUrl, mFolder, mSchema, mAdminUrl;
+  std::unique_ptr<::test::TempFolder> mTemp;  // the SQLite file's folder
 };
 
 class TestBackend {

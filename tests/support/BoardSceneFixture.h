@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -15,26 +14,9 @@
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
 #include "game/services/SplashScene.h"
+#include "tests/support/TempFolder.h"
 
 namespace test {
-
-// A folder that exists for the life of the object.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device rd;
-    mPath = std::filesystem::temp_directory_path() / ("dancetiles-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(mPath);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(mPath, ec);
-  }
-  const std::filesystem::path& path() const { return mPath; }
-
- private:
-  std::filesystem::path mPath;
-};
 
 class BoardSceneFixture : public ::testing::Test {
  protected:

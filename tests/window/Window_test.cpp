@@ -21,6 +21,7 @@
 #include "game/progression/GameSetting.h"
 #include "game/ui/Popup.h"
 #include "tests/support/BoardSceneFixture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/window/StandInModels.h"
 
 namespace {
@@ -126,7 +127,8 @@ TEST_F(WindowTest, ScreenshotShowsTheTilesOfAKnownBoardAtTheirCellsInTheirColour
                                   0, 4, 0, 8};
   setBoard(cells);
   drawFrames(1);
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "dancetiles-window-board.png";
+  const test::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "board.png";
   ASSERT_TRUE(engine::writePng(file, mApp->lastFrame()).isOk());
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
 
