@@ -3,6 +3,7 @@
 // before it gives up and reports it).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -78,6 +79,21 @@ TEST_P(ShopTextsTest, EveryPageAndQuestionFits) {
   shop.costums[8]->buyButton->press();
   EXPECT_EQ(overflowing(), "") << "short of points";
   game::Popup::instance->_nConfirm->press();
+}
+
+TEST_P(ShopTextsTest, CountsAndBalancesAtTheLargestValueFit) {
+  game::UserData& record = board().userData;
+  record.celebrity = INT_MAX;
+  record.dancePoint = INT_MAX;
+  record.deleteBlockItemCount = INT_MAX;
+  record.deleteGroupItemCount = INT_MAX;
+  record.changeBlockItemCount = INT_MAX;
+  board().UpdateCoins();
+  board().UpdateItemCountText();
+  EXPECT_EQ(overflowing(), "") << "the board's counters";
+  board().shopButton->press();
+  EXPECT_EQ(board().GetShopComponent()->celebrity->text, "2,147,483,647");
+  EXPECT_EQ(overflowing(), "") << "the shop's header";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShopTextsTest,
