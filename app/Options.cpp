@@ -18,6 +18,10 @@ Usage:
   dancetiles solve [--depth D]      a board per line -> the direction the solver chooses (D 1-8, default 1)
   dancetiles autoplay [--games N] [--depth D] [--seed S] [--threads T]
                                     plays N games with the solver and prints their scores
+  dancetiles spectrum --remix N [--seconds S]
+                                    plays remix N (0-15) headless for S seconds (default 10), then
+                                    stops it; prints per frame (60 a second) the time and the
+                                    music player's twelve band levels
 
 Options:
   --headless          run the scenes without a window or sound device
