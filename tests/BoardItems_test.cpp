@@ -231,6 +231,28 @@ TEST_F(BoardItemsTest, AShopOpenedOverTheSelectionViewGivesTheViewBackLocked) {
   EXPECT_EQ(board().grid[1][0], 0);
 }
 
+TEST_F(BoardItemsTest, APanelOpenedDuringTheGlideKeepsItsViewAndGivesBackTheSelectionView) {
+  boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  board().changeBlockButton->press();
+  frames(5);  // the glide is under way
+  board().shopButton->press();
+  frames(1);
+  const engine::Quat turnedAway = board().mainCamera->transform().rotation();
+  frames(40);
+  EXPECT_EQ(board().mainCamera->transform().rotation(), turnedAway) << "the glide does not turn the view back";
+  board().GetShopComponent()->returnButton->press();
+  frames(20);
+  const engine::Vec3 r = board().selectionAngle.rotation;
+  const engine::Quat looking = engine::Quat::euler(r.x, r.y, r.z);
+  const engine::Quat now = board().mainCamera->transform().rotation();
+  EXPECT_NEAR(std::abs(now.x * looking.x + now.y * looking.y + now.z * looking.z + now.w * looking.w), 1.0f, 1e-4f);
+  EXPECT_LT(distance(cameraPosition(), board().selectionAngle.position), 1e-3f);
+  EXPECT_TRUE(board().lockSlideInput());
+  board().changeBlockButton->press();  // leaving the view
+  frames(40);
+  EXPECT_FALSE(board().lockSlideInput());
+}
+
 TEST_F(BoardItemsTest, CountsAndTheBoardAfterAnItemSurviveARestart) {
   boardWith({2, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   board().deleteGroupButton->press();

@@ -76,8 +76,9 @@ TEST_F(CelebShopTest, OpensOnTheCoinPageAndReopensOnThePageItWasLeftOn) {
   shop()._tabCostumShop->press();
   EXPECT_TRUE(shop().costumShopPanel->activeSelf());
   EXPECT_FALSE(shop().coinShopPanel->activeSelf());
-  EXPECT_EQ(shop()._tabCostumShop->object().getComponent<engine::Image>()->color, shop().tabActiveColor);
-  EXPECT_EQ(shop()._tabCoinShop->object().getComponent<engine::Image>()->color, shop().tabInactiveColor);
+  EXPECT_EQ(shop()._tabCostumShop->object().getComponent<engine::Image>()->sprite, shop().tabActiveSprite);
+  EXPECT_EQ(shop()._tabCoinShop->object().getComponent<engine::Image>()->sprite, shop().tabInactiveSprite);
+  EXPECT_NE(shop().tabActiveSprite, shop().tabInactiveSprite);
 
   input().queueKey(engine::Key::Escape, true);  // the back key closes the shop
   frames(1);
@@ -173,6 +174,11 @@ TEST_F(CelebShopTest, OfferButtonAsksWithItsKindsTextsAndCancelChangesNothing) {
   EXPECT_EQ(record().deleteBlockItemCount, 3);
   EXPECT_TRUE(cloud->writes.empty());
 
+  record().celebrity = 100;
+  offer(ItemType::Ban, 3).purchaseButton->press();
+  EXPECT_NE(notice()->description.find('3'), std::string::npos) << "the question names the pack's amount";
+  EXPECT_EQ(notice()->description.find("{0}"), std::string::npos);
+  popup()._nCancel->press();
   offer(ItemType::Change, 1).purchaseButton->press();
   EXPECT_EQ(notice()->title, game::L("Popup_Buy_Switch_Title"));
   popup()._nCancel->press();

@@ -26,6 +26,14 @@ engine::Quat turnedAway(engine::Quat q) {
 void MetroGame::HideStage() {
   isPause = true;
   lockSlideInput(true);
+  // A glide under way ends where it was going at once, so it does not turn the view back to the
+  // board behind the panel.
+  if (isRoutineRunning("MoveCameraAngle") && mainCamera) {
+    stopRoutine("MoveCameraAngle");
+    const CameraAngle& target = isSelectionMode ? selectionAngle : normalAngle;
+    mainCamera->transform().setPosition(target.position);
+    mainCamera->transform().setRotation(engine::Quat::euler(target.rotation.x, target.rotation.y, target.rotation.z));
+  }
   if (mainCamera) {
     mRotationBeforeHide = mainCamera->transform().rotation();
     mainCamera->transform().setRotation(turnedAway(_originalCameraAngle));

@@ -34,6 +34,7 @@
 #include "game/ui/PopupLayout.h"
 #include "game/scenes/BoardCameraFit.h"
 #include "game/scenes/CostumOutfits.h"
+#include "game/scenes/CountBadge.h"
 #include "game/scenes/SelectionGridPlacement.h"
 #include "game/shops/LCShop.h"
 #include "game/shops/ShopData.h"
@@ -113,17 +114,24 @@ engine::Text& counterChip(engine::World& world, engine::Object& parent, const st
 // An item button with its kind's name, a round badge holding the item count and the glowing frame
 // shown while the selection view serves this item.
 engine::Button& itemButton(engine::World& world, engine::Object& canvas, const std::string& name, float x,
-                           const std::string& caption, engine::Ref<engine::Text>& countText,
-                           engine::Ref<engine::Object>& highlight) {
+                           const std::string& caption, const std::string& iconPicture,
+                           engine::Ref<engine::Text>& countText, engine::Ref<engine::Object>& highlight) {
   engine::Object& slot = control(world, canvas, name + "Slot", kBottom, {x, 300}, {186, 166});
   engine::Object& frame = control(world, slot, name + "Highlight", kCentre, {0, 0}, {186, 166});
   frame.addComponent<engine::Image>().color = {1.0f, 0.82f, 0.35f, 0.9f};
   frame.setActive(false);
   highlight = frame;
-  engine::Button& b = button(world, slot, name, kCentre, {0, 0}, {170, 150}, caption, {0.22f, 0.17f, 0.42f, 0.95f}, 36);
+  engine::Button& b = button(world, slot, name, kCentre, {0, 0}, {170, 150}, {}, {0.22f, 0.17f, 0.42f, 0.95f});
+  engine::Object& icon = control(world, b.object(), "Icon", kTop, {0, -12}, {84, 84});
+  auto& picture = icon.addComponent<engine::Image>();
+  picture.sprite = iconPicture;
+  picture.rounded = false;
+  label(world, b.object(), name + "Text", kBottom, {0, 8}, {160, 44}, 30, caption, engine::TextAlign::Center, true);
+  // The badge grows leftward from the button's corner as the count gets longer.
   engine::Object& badge = control(world, b.object(), "Badge", kTopRight, {18, 18}, {64, 64});
   badge.addComponent<engine::Image>().color = {1.0f, 0.36f, 0.55f, 1};
   countText = label(world, badge, "Count", kCentre, {0, 0}, {64, 64}, 32, "0", engine::TextAlign::Center, true);
+  badge.addComponent<CountBadge>().count = countText;
   return b;
 }
 
@@ -319,11 +327,14 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                               {0.27f, 0.22f, 0.5f, 0.95f}, 34);
 
   game.deleteBlockButton =
-      itemButton(world, canvas, "DeleteBlockButton", -200, "Ban", game.deleteBlockItemCountText, game.deleteBlockImage);
+      itemButton(world, canvas, "DeleteBlockButton", -200, "Ban", "Pictures/ItemBan", game.deleteBlockItemCountText,
+                 game.deleteBlockImage);
   game.deleteGroupButton =
-      itemButton(world, canvas, "DeleteGroupButton", 0, "Trim", game.deleteGroupItemCountText, game.deleteGroupImage);
+      itemButton(world, canvas, "DeleteGroupButton", 0, "Trim", "Pictures/ItemTrim", game.deleteGroupItemCountText,
+                 game.deleteGroupImage);
   game.changeBlockButton =
-      itemButton(world, canvas, "ChangeBlockButton", 200, "Change", game.changeBlockItemCountText, game.changeBlockImage);
+      itemButton(world, canvas, "ChangeBlockButton", 200, "Change", "Pictures/ItemChange", game.changeBlockItemCountText,
+                 game.changeBlockImage);
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
                                {0.33f, 0.4f, 0.93f, 0.96f});

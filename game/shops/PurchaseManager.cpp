@@ -5,6 +5,7 @@
 #include "game/shops/LCShop.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/Popup.h"
+#include "game/ui/TextFormat.h"
 
 namespace game {
 namespace {
@@ -45,7 +46,8 @@ void PurchaseManager::PurchaseItem(const ProductInfo& product) {
   if (product.productType == ShopElementType::Item) {
     if (canAfford(board->userData.celebrity, product.price)) {
       if (auto q = questionFor(product.ItemType)) {
-        popup->ShowNotice(L(q->title), L(q->description),
+        // The question names how many items the offer adds.
+        popup->ShowNotice(L(q->title), formatText(L(q->description), {static_cast<long long>(product.value)}),
                           [self = engine::Ref<PurchaseManager>(this), product](int handle, const std::vector<std::any>&) {
                             if (self) self->confirm(handle, product);
                           },

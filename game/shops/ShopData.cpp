@@ -55,9 +55,10 @@ engine::Result<ShopData> parseShopData(std::string_view text) {
 
 ShopData defaultShopData() {
   ShopData d;
-  d.products = {{ShopElementType::Item, ItemType::Ban, 1, 10},    {ShopElementType::Item, ItemType::Ban, 3, 25},
-                {ShopElementType::Item, ItemType::Trim, 1, 15},   {ShopElementType::Item, ItemType::Trim, 3, 40},
-                {ShopElementType::Item, ItemType::Change, 1, 12}, {ShopElementType::Item, ItemType::Change, 3, 30}};
+  // A new player's 20 points buy one single item, never two.
+  d.products = {{ShopElementType::Item, ItemType::Ban, 1, 12},    {ShopElementType::Item, ItemType::Ban, 3, 30},
+                {ShopElementType::Item, ItemType::Trim, 1, 16},   {ShopElementType::Item, ItemType::Trim, 3, 40},
+                {ShopElementType::Item, ItemType::Change, 1, 14}, {ShopElementType::Item, ItemType::Change, 3, 35}};
   const char* titles[] = {"Stage Classic", "Street", "Disco", "Tuxedo", "Sporty", "Rocker", "Summer", "Idol", "Royal"};
   const int prices[] = {0, 30, 40, 50, 60, 80, 100, 120, 150};
   for (int i = 0; i < static_cast<int>(kCostumCount); ++i) d.costums.push_back({i, titles[i], prices[i]});

@@ -26,7 +26,6 @@ constexpr Vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5
 const Color kCard{0.12f, 0.08f, 0.26f, 0.98f};
 const Color kPage{0.17f, 0.12f, 0.34f, 1};
 const Color kTabOn{0.93f, 0.32f, 0.55f, 1};
-const Color kTabOff{0.27f, 0.22f, 0.5f, 1};
 const Color kOffer{0.25f, 0.19f, 0.47f, 1};
 const Color kCaption{0.78f, 0.72f, 0.95f, 1};
 const Color kGold{1.0f, 0.82f, 0.35f, 1};
@@ -65,10 +64,17 @@ engine::Text& label(engine::World& world, engine::Object& parent, const std::str
   return t;
 }
 
+engine::Image& picture(engine::Object& o, const std::string& sprite, Color tint = Color::white()) {
+  auto& image = o.addComponent<engine::Image>();
+  image.sprite = sprite;
+  image.color = tint;
+  return image;
+}
+
 engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                       Vec2 size, Color colour) {
+                       Vec2 size, Color colour, const std::string& sprite = {}) {
   engine::Object& o = control(world, parent, name, anchor, offset, size);
-  o.addComponent<engine::Image>().color = colour;
+  picture(o, sprite, colour);
   o.addComponent<TouchSaver>();
   return o.addComponent<engine::Button>();
 }
@@ -81,6 +87,16 @@ const char* itemNameKey(ItemType type) {
     case ItemType::None: break;
   }
   return "Shop_Item_Ban";
+}
+
+const char* itemPicture(ItemType type) {
+  switch (type) {
+    case ItemType::Ban: return "Pictures/ItemBan";
+    case ItemType::Trim: return "Pictures/ItemTrim";
+    case ItemType::Change: return "Pictures/ItemChange";
+    case ItemType::None: break;
+  }
+  return "Pictures/ItemBan";
 }
 
 const char* itemHintKey(ItemType type) {
@@ -108,22 +124,26 @@ engine::Text& chip(engine::World& world, engine::Object& parent, const std::stri
                    const std::string& captionKey, Color colour) {
   engine::Object& c = control(world, parent, name + "Chip", kTopLeft, {x, -110}, {width, 100});
   c.addComponent<engine::Image>().color = {0.07f, 0.05f, 0.16f, 0.9f};
-  label(world, c, name + "Caption", kTop, {0, -6}, {width - 10, 36}, 24, captionKey, kCaption);
-  return text(world, c, name, kTop, {0, -42}, {width - 10, 52}, 40, colour, true);
+  label(world, c, name + "Caption", kTop, {0, -4}, {width - 12, 40}, 30, captionKey, kCaption);
+  return text(world, c, name, kTop, {0, -44}, {width - 10, 52}, 42, colour, true);
 }
 
 void buildCoinPage(engine::World& world, engine::Object& page) {
-  engine::Object& offer = control(world, page, "VideoOffer", kCentre, {0, 40}, {820, 560});
+  engine::Object& offer = control(world, page, "VideoOffer", kCentre, {0, 20}, {820, 640});
   offer.addComponent<engine::Image>().color = kOffer;
-  label(world, offer, "Title", kTop, {0, -40}, {760, 80}, 56, "Shop_Ads_Title", kGold, true);
-  label(world, offer, "Hint", kTop, {0, -140}, {740, 110}, 36, "Shop_Ads_Hint", kCaption);
-  engine::Button& watch = button(world, offer, "ButtonAds", kBottom, {0, 120}, {600, 150}, Color::white());
-  engine::Object& face = control(world, watch.object(), "Face", kCentre, {0, 0}, {580, 130});
+  label(world, offer, "Title", kTop, {0, -26}, {760, 72}, 54, "Shop_Ads_Title", kGold, true);
+  engine::Object& burst = control(world, offer, "Burst", kTop, {0, -100}, {170, 170});
+  picture(burst, "Textures/UI/Burst").rounded = false;
+  engine::Text& points = text(world, burst, "Points", kCentre, {0, 0}, {170, 90}, 60, {0.3f, 0.12f, 0.35f, 1}, true);
+  label(world, offer, "Hint", kTop, {0, -280}, {740, 96}, 34, "Shop_Ads_Hint", kCaption);
+  engine::Button& watch = button(world, offer, "ButtonAds", kBottom, {0, 96}, {600, 140}, Color::white());
+  engine::Object& face = control(world, watch.object(), "Face", kCentre, {0, 0}, {580, 120});
   face.addComponent<engine::Image>().color = kTabOn;
-  label(world, face, "Caption", kCentre, {0, 0}, {560, 120}, 48, "Shop_Ads_Button", Color::white(), true);
+  label(world, face, "Caption", kCentre, {0, 0}, {560, 110}, 48, "Shop_Ads_Button", Color::white(), true);
   auto& event = watch.object().addComponent<CelebShopAdsEvent>();
   event.buttonAds = watch;
-  event.remainTimeText = text(world, offer, "RemainTime", kBottom, {0, 30}, {600, 70}, 48, kGold, true);
+  points.text = "+" + std::to_string(event.addPoints);
+  event.remainTimeText = text(world, offer, "RemainTime", kBottom, {0, 22}, {600, 64}, 46, kGold, true);
   event.remainTimeText->object().setActive(false);
 }
 
@@ -134,13 +154,14 @@ void buildItemPage(engine::World& world, engine::Object& page, const ShopData& d
     // Kinds in columns, the single above the pack.
     const float x = (static_cast<float>(i / 2) - 1.0f) * (kWidth + 20);
     const float y = i % 2 == 0 ? 200.0f : -200.0f;
-    engine::Button& b = button(world, page, "Offer" + std::to_string(i), kCentre, {x, y}, {kWidth, kHeight}, kOffer);
+    engine::Button& b =
+        button(world, page, "Offer" + std::to_string(i), kCentre, {x, y}, {kWidth, kHeight}, Color::white(), "Textures/UI/Card");
     engine::Object& o = b.object();
-    engine::Object& band = control(world, o, "Band", kTop, {0, 0}, {kWidth, 12});
-    band.addComponent<engine::Image>().color = itemColour(info.ItemType);
-    label(world, o, "Name", kTop, {0, -28}, {kWidth - 20, 60}, 36, itemNameKey(info.ItemType), itemColour(info.ItemType), true);
-    text(world, o, "Amount", kTop, {0, -96}, {kWidth - 20, 90}, 76, Color::white(), true).text = "x" + std::to_string(info.value);
-    label(world, o, "Hint", kTop, {0, -192}, {kWidth - 24, 80}, 24, itemHintKey(info.ItemType), kCaption);
+    label(world, o, "Name", kTop, {0, -16}, {kWidth - 20, 52}, 36, itemNameKey(info.ItemType), itemColour(info.ItemType), true);
+    engine::Object& icon = control(world, o, "Icon", kTop, {-56, -76}, {120, 120});
+    picture(icon, itemPicture(info.ItemType)).rounded = false;
+    text(world, o, "Amount", kTop, {72, -92}, {130, 90}, 72, Color::white(), true).text = "x" + std::to_string(info.value);
+    label(world, o, "Hint", kTop, {0, -204}, {kWidth - 24, 76}, 28, itemHintKey(info.ItemType), kCaption);
     engine::Object& price = control(world, o, "Price", kBottom, {0, 18}, {kWidth - 40, 70});
     price.addComponent<engine::Image>().color = {0.07f, 0.05f, 0.16f, 0.9f};
     auto& element = o.addComponent<ShopElement>();
@@ -155,13 +176,16 @@ void buildCostumPage(engine::World& world, engine::Object& page, const ShopData&
   for (size_t i = 0; i < data.costums.size(); ++i) {
     const float x = (static_cast<float>(i % 3) - 1.0f) * (kWidth + 16);
     const float y = (1.0f - static_cast<float>(i / 3)) * (kHeight + 10);
-    engine::Button& cardButton =
-        button(world, page, "Costum" + std::to_string(i), kCentre, {x, y}, {kWidth, kHeight}, kOffer);
+    engine::Button& cardButton = button(world, page, "Costum" + std::to_string(i), kCentre, {x, y}, {kWidth, kHeight},
+                                        Color::white(), "Textures/UI/Card");
     engine::Object& card = cardButton.object();
     auto& item = card.addComponent<CostumCardItem>();
     item.cardButton = cardButton;
+    // The mark of the costume shown as in use: a glowing frame with a tick in its corner.
     engine::Object& frame = control(world, card, "Check", kCentre, {0, 0}, {kWidth, kHeight});
-    frame.addComponent<engine::Image>().color = {1.0f, 0.82f, 0.35f, 0.35f};
+    picture(frame, "Textures/UI/CardActive");
+    engine::Object& tick = control(world, frame, "Tick", kTopRight, {-6, -6}, {60, 60});
+    picture(tick, "Textures/UI/Check").rounded = false;
     item.check = frame;
     engine::Object& preview = control(world, card, "Preview", kTop, {0, -8}, {200, 170});
     preview.addComponent<engine::Image>().sprite = costumPreviewPicture(static_cast<int>(i));
@@ -190,7 +214,7 @@ LCShop& buildShopPanel(engine::World& world, engine::Object& canvas, const ShopD
   full.anchorMin = {0, 0};
   full.anchorMax = {1, 1};
   full.sizeDelta = {0, 0};
-  root.addComponent<engine::Image>().color = {0.02f, 0.01f, 0.06f, 0.78f};
+  picture(root, "Textures/UI/Backdrop").rounded = false;
   // The backdrop takes the clicks that miss the card, so nothing under the shop is pressed.
   root.addComponent<engine::Button>();
   root.addComponent<TouchSaver>();
@@ -200,9 +224,11 @@ LCShop& buildShopPanel(engine::World& world, engine::Object& canvas, const ShopD
   // The card keeps within a phone's width and a landscape window's height.
   engine::Object& card = control(world, root, "Card", kCentre, {0, 0}, {1040, 1180});
   card.addComponent<engine::Image>().color = kCard;
+  card.addComponent<TouchSaver>();
 
-  shop.returnButton = button(world, card, "ReturnButton", kTopLeft, {24, -20}, {190, 76}, kTabOff);
-  label(world, shop.returnButton->object(), "Caption", kCentre, {0, 0}, {180, 70}, 34, "Shop_Back", Color::white(), true);
+  shop.returnButton =
+      button(world, card, "ReturnButton", kTopLeft, {24, -14}, {88, 88}, Color::white(), "Textures/UI/Return");
+  shop.returnButton->object().getComponent<engine::Image>()->rounded = false;
   label(world, card, "Title", kTop, {0, -20}, {560, 76}, 54, "Popup_Shop_Title", kGold, true);
 
   shop.celebrity = chip(world, card, "Celebrity", 24, 340, "Shop_Balance", Color::white());
@@ -213,12 +239,13 @@ LCShop& buildShopPanel(engine::World& world, engine::Object& canvas, const ShopD
   const char* tabKeys[] = {"Shop_Tab_Coin", "Shop_Tab_Item", "Shop_Tab_Costum"};
   engine::Ref<engine::Button>* tabs[] = {&shop._tabCoinShop, &shop._tabItemShop, &shop._tabCostumShop};
   for (int i = 0; i < 3; ++i) {
-    engine::Button& tab = button(world, card, std::string(tabKeys[i]), kTopLeft, {24.0f + 336.0f * i, -226}, {320, 92}, kTabOff);
+    engine::Button& tab = button(world, card, std::string(tabKeys[i]), kTopLeft, {24.0f + 336.0f * i, -226}, {320, 92},
+                                 Color::white(), "Textures/UI/Tab");
     label(world, tab.object(), "Caption", kCentre, {0, 0}, {310, 88}, 40, tabKeys[i], Color::white(), true);
     *tabs[i] = tab;
   }
-  shop.tabActiveColor = kTabOn;
-  shop.tabInactiveColor = kTabOff;
+  shop.tabActiveSprite = "Textures/UI/TabActive";
+  shop.tabInactiveSprite = "Textures/UI/Tab";
 
   const auto page = [&](const std::string& name) -> engine::Object& {
     engine::Object& p = control(world, card, name, kBottom, {0, 20}, {1000, 830});
