@@ -44,8 +44,6 @@ DesktopApp::~DesktopApp() {
   mAudio.reset();
 }
 
-bool DesktopApp::hasSound() const { return mAudio && mAudio->isOpen(); }
-
 const Pixels& DesktopApp::lastFrame() const {
   static const Pixels kNone;
   return mLastFrame ? *mLastFrame : kNone;
