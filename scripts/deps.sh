@@ -10,7 +10,8 @@ DT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb libgl1-mesa-dri imagemagick
-  postgresql
+  postgresql nginx
+  python3-psycopg2 python3-selenium chromium chromium-driver
   dpkg-dev fakeroot lintian desktop-file-utils appstream curl file
 )
 

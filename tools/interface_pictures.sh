@@ -78,4 +78,16 @@ png -size 256x256 xc:none -fill '#4f7bff' -draw 'roundrectangle 8,8 247,247 48,4
   -fill none -stroke white -strokewidth 12 -draw 'arc 80,80 200,200 270,360' -draw 'arc 56,56 176,176 90,180' \
   -stroke none -fill white -draw 'polygon 186,124 214,124 200,150' -draw 'polygon 42,132 70,132 56,106' \
   -strip "PNG32:$pics/ItemChange.png"
+# Remix sleeves: a record on a sleeve in the remix's own colour, with its number.
+hues="#ff5c9a #ffb347 #4fd0ff #9b6bff #4fff9a #ff7a3c #5c7bff #ff4fd8 #3cc8b4 #ffd24f #a0ff4f #ff6f6f #6fb8ff #d86bff #4fffe0 #ffa0c8"
+i=0
+for hue in $hues; do
+  png -size 256x256 xc:none -fill "$hue" -draw 'roundrectangle 4,4 251,251 28,28' \
+    -fill '#120c22' -draw 'circle 150,128 150,24' -fill none -stroke '#2a2240' -strokewidth 3 \
+    -draw 'circle 150,128 150,44' -draw 'circle 150,128 150,64' -draw 'circle 150,128 150,84' -stroke none \
+    -fill "$hue" -draw 'circle 150,128 150,104' -fill '#120c22' -draw 'circle 150,128 150,124' \
+    -fill white -font "$font" -pointsize 56 -gravity northwest -annotate +22+170 "$((i + 1))" \
+    -strip "PNG32:$pics/Remix$i.png"
+  i=$((i + 1))
+done
 echo "$ui" "$pics"

@@ -39,12 +39,14 @@ class Image : public Behaviour {
   Color color = Color::white();  // tints the picture
   float fillAmount = 1.0f;
   bool rounded = true;  // corners rounded like the interface's panels (off for square art)
+  bool preserveAspect = false;  // the picture keeps its shape, cut to fill the rectangle
 };
 
 class RawImage : public Behaviour {
  public:
   std::string texture;  // a resource path or the name of a render texture
   Color color = Color::white();
+  bool preserveAspect = false;  // the picture keeps its shape, cut to fill the rectangle
 };
 
 class Button : public Behaviour {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -162,7 +163,111 @@ ConceptData defaultConceptData() {
 }
 
 GameSettingData loadGameSetting() { return loadOrDefault(kGameSettingResource, &parseGameSetting, &defaultGameSetting); }
-ConceptData loadConceptData() { return loadOrDefault(kConceptDataResource, &parseConceptData, &defaultConceptData); }
+
+namespace {
+
+// One kind's list read entry by entry: a damaged entry is replaced by the built-in one of its
+// index (the index is the entry's identity in every record), a short list is completed from the
+// built-in content.
+template <class Concept>
+std::vector<Concept> readConcepts(const json& root, const char* key, const std::vector<Concept>& builtIn,
+                                  std::vector<std::string>& problems) {
+  if (!root.is_object() || !root.contains(key)) {
+    problems.push_back(std::string("missing \"") + key + "\"");
+    return builtIn;
+  }
+  const json& list = root.at(key);
+  if (!list.is_array()) {
+    problems.push_back(std::string("\"") + key + "\" is not a list");
+    return builtIn;
+  }
+  std::vector<Concept> out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    try {
+      json one = json::object();
+      one[key] = json::array({list[i]});
+      Concept c = conceptsOf<Concept>(one, key, 0).front();
+      out.push_back(std::move(c));
+    } catch (const std::exception& e) {
+      problems.push_back(std::string(key) + "[" + std::to_string(i) + "]: " + e.what());
+      Concept stand{};
+      if (i < builtIn.size()) stand = builtIn[i];
+      stand.id = static_cast<int>(i);
+      if (i >= builtIn.size()) stand.unlockPoint = std::numeric_limits<int>::max();
+      out.push_back(std::move(stand));
+    }
+  }
+  if (out.size() < builtIn.size()) {
+    problems.push_back(std::string("\"") + key + "\" has " + std::to_string(out.size()) + " entries, at least " +
+                       std::to_string(builtIn.size()) + " are needed");
+    for (size_t i = out.size(); i < builtIn.size(); ++i) out.push_back(builtIn[i]);
+  }
+  return out;
+}
+
+std::string readIcon(const json& root, const char* key, const std::string& builtIn, std::vector<std::string>& problems) {
+  if (root.is_object() && root.contains("icons") && root.at("icons").is_object() && root.at("icons").contains(key) &&
+      root.at("icons").at(key).is_string()) {
+    return root.at("icons").at(key).get<std::string>();
+  }
+  problems.push_back(std::string("icons: missing \"") + key + "\"");
+  return builtIn;
+}
+
+// A picture that is not among the resources gives way to its kind's icon.
+template <class Concept>
+void checkPictures(std::vector<Concept>& list, const char* key, const std::string& icon, std::vector<std::string>& problems) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string& image = list[i].image;
+    if (image.empty() || !engine::resolveResource(image).empty()) continue;
+    problems.push_back(std::string(key) + "[" + std::to_string(i) + "]: no picture \"" + image + "\"");
+    image = icon;
+  }
+}
+
+}  // namespace
+
+ConceptData readConceptData(std::string_view text, std::vector<std::string>& problems) {
+  const ConceptData builtIn = defaultConceptData();
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const std::exception& e) {
+    problems.push_back(std::string("catalogue: ") + e.what());
+    return builtIn;
+  }
+  ConceptData d;
+  d.danceConcept = readConcepts(root, "dances", builtIn.danceConcept, problems);
+  d.stageConcept = readConcepts(root, "stages", builtIn.stageConcept, problems);
+  d.remixConcept = readConcepts(root, "remixes", builtIn.remixConcept, problems);
+  d.danceIcon = readIcon(root, "dance", builtIn.danceIcon, problems);
+  d.stageIcon = readIcon(root, "stage", builtIn.stageIcon, problems);
+  d.remixIcon = readIcon(root, "remix", builtIn.remixIcon, problems);
+  d.itemSwitchIcon = readIcon(root, "itemSwitch", builtIn.itemSwitchIcon, problems);
+  d.itemBanIcon = readIcon(root, "itemBan", builtIn.itemBanIcon, problems);
+  d.itemRefreshIcon = readIcon(root, "itemRefresh", builtIn.itemRefreshIcon, problems);
+  return d;
+}
+
+ConceptData loadConceptData() {
+  auto text = engine::loadResourceBytes(kConceptDataResource);
+  if (!text) {
+    engine::logError(text.message() + "; using the built-in content");
+    return defaultConceptData();
+  }
+  std::vector<std::string> problems;
+  ConceptData d = readConceptData(*text, problems);
+  checkPictures(d.danceConcept, "dances", d.danceIcon, problems);
+  checkPictures(d.stageConcept, "stages", d.stageIcon, problems);
+  checkPictures(d.remixConcept, "remixes", d.remixIcon, problems);
+  if (!problems.empty()) {
+    std::string all;
+    for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
+    engine::logError(std::string(kConceptDataResource) + " is damaged (" + all +
+                     "); the game goes on with what it holds and the built-in content in place of the rest");
+  }
+  return d;
+}
 
 void applyConceptData(const ConceptData& data, ConceptDataManager& target) {
   std::vector<engine::Ref<engine::Object>> stageObjects;

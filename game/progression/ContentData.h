@@ -43,12 +43,18 @@ struct ConceptData {
 engine::Result<GameSettingData> parseGameSetting(std::string_view json);
 engine::Result<ConceptData> parseConceptData(std::string_view json);
 
+// Reads the catalogue as far as it can: a damaged entry gives way to the built-in entry of its
+// index, a short list is completed, a missing icon takes the built-in one. Each such repair adds a
+// line to `problems` that names the entry ("stages[3]: missing \"unlockPoint\"").
+ConceptData readConceptData(std::string_view json, std::vector<std::string>& problems);
+
 // Plain built-in content for when a file is missing or damaged.
 GameSettingData defaultGameSetting();
 ConceptData defaultConceptData();
 
-// Reads the file from the assets folder; a missing or damaged file is logged as one error that
-// names it, and the built-in content is used instead.
+// Read the files from the assets folder; a missing or damaged file is logged as one error that
+// names it. The settings then come from the built-in content; the catalogue keeps what it could
+// read (entries whose picture is missing show their kind's icon).
 GameSettingData loadGameSetting();
 ConceptData loadConceptData();
 

@@ -204,3 +204,63 @@ TEST(ContentDataParseTest, ApplyingKeepsTheStagesSceneObjects) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(ContentFallbackTest, ADamagedEntryGivesWayAloneAndIsNamed) {
+  // A whole catalogue in which stage 3 lost its price and dance 1 names a picture that is not there.
+  write("Pictures/Card.png", "not read here");
+  nlohmann::json root;
+  auto list = [](const char* kind, int count) {
+    nlohmann::json l = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+      l.push_back({{"id", i}, {"name", std::string(kind) + std::to_string(i)}, {"description", "d"},
+                   {"unlockPoint", 100 * i}, {"image", "Pictures/Card"}});
+    }
+    return l;
+  };
+  root["dances"] = list("dance", 6);
+  root["stages"] = list("stage", 8);
+  root["remixes"] = list("remix", 16);
+  root["dances"][1]["image"] = "Pictures/Gone";
+  root["stages"][3].erase("unlockPoint");
+  root["icons"] = {{"dance", "Pictures/IconDance"}, {"stage", "Pictures/IconStage"}, {"remix", "Pictures/IconRemix"},
+                   {"itemSwitch", "a"}, {"itemBan", "b"}, {"itemRefresh", "c"}};
+  write(kConceptDataResource, root.dump());
+
+  const ConceptData d = loadConceptData();
+  ASSERT_EQ(log.count(engine::LogLevel::Error), 1);
+  EXPECT_EQ(log.count(engine::LogLevel::Error, kConceptDataResource), 1);
+  EXPECT_EQ(log.count(engine::LogLevel::Error, "stages[3]: missing \"unlockPoint\""), 1) << log.lines().front().text;
+  EXPECT_EQ(log.count(engine::LogLevel::Error, "dances[1]: no picture \"Pictures/Gone\""), 1);
+  // Everything else is as read; the damaged stage keeps its place with the built-in entry.
+  ASSERT_EQ(d.stageConcept.size(), 8u);
+  EXPECT_EQ(d.stageConcept[2].name, "stage2");
+  EXPECT_EQ(d.stageConcept[4].unlockPoint, 400);
+  EXPECT_EQ(d.stageConcept[3].unlockPoint, defaultConceptData().stageConcept[3].unlockPoint);
+  EXPECT_EQ(d.danceConcept[1].image, "Pictures/IconDance");
+  EXPECT_EQ(d.danceConcept[2].image, "Pictures/Card");
+  EXPECT_EQ(d.itemBanIcon, "b");
+}
+
+TEST(ContentDataParseTest, ShortListsAndMissingIconsAreCompletedAndNamed) {
+  std::vector<std::string> problems;
+  const ConceptData d = readConceptData(R"({"dances": [{"id": 0, "name": "a", "description": "", "unlockPoint": 7}],
+                                            "stages": 5, "icons": {"dance": "x"}})",
+                                        problems);
+  EXPECT_EQ(d.danceConcept.size(), 6u);
+  EXPECT_EQ(d.danceConcept[0].unlockPoint, 7);
+  EXPECT_EQ(d.stageConcept.size(), 8u);
+  EXPECT_EQ(d.remixConcept.size(), 16u);
+  EXPECT_EQ(d.danceIcon, "x");
+  EXPECT_EQ(d.stageIcon, defaultConceptData().stageIcon);
+  const std::vector<std::string> expected = {
+      "\"dances\" has 1 entries, at least 6 are needed", "\"stages\" is not a list", "missing \"remixes\"",
+      "icons: missing \"stage\"", "icons: missing \"remix\"", "icons: missing \"itemSwitch\"",
+      "icons: missing \"itemBan\"", "icons: missing \"itemRefresh\""};
+  EXPECT_EQ(problems, expected);
+}
+
+}  // namespace
+}  // namespace game

@@ -18,8 +18,8 @@ class LedWall : public engine::Behaviour {
   std::vector<engine::Ref<engine::Object>> bars;  // unit-high bars, scaled in y
   std::function<const std::vector<float>*()> levels;
   float restHeight = 2;
-  float heightPerLevel = 1.6f;
-  float maxHeight = 42;
+  float heightPerLevel = 1.0f;
+  float maxHeight = 26;
   float fallPerSecond = 60;
 
   void update() override;

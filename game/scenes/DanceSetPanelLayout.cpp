@@ -101,8 +101,10 @@ DanceSetCardItem& danceCard(engine::World& world, engine::Object& page, int id, 
   engine::Object& still = span(world, o, "Picture", 0.07f, 0.34f, 0.93f, 0.95f);
   card.image = picture(still, dancePicture(catalogue, id));
   card.image->rounded = false;
+  card.image->preserveAspect = true;
   engine::Object& live = span(world, o, "LivePicture", 0.07f, 0.34f, 0.93f, 0.95f);
   live.addComponent<engine::RawImage>().texture = kModelViewTexture;
+  live.getComponent<engine::RawImage>()->preserveAspect = true;
   card.rawImage = live.getComponent<engine::RawImage>();
   live.setActive(false);
 
@@ -138,6 +140,7 @@ StageListItem& stageEntry(engine::World& world, engine::Object& page, int key) {
   item._itemKey = key;
   engine::Object& pic = pinned(world, o, "Picture", {0, 0.5f}, {14, 0}, {168, 168});
   item.itemImage = picture(pic, "");
+  item.itemImage->preserveAspect = true;
   item.inactiveColor = {0.42f, 0.4f, 0.5f, 1};
   engine::Object& lock = pinned(world, pic, "Lock", {0.5f, 0.5f}, {0, 0}, {84, 84});
   picture(lock, "Textures/UI/Lock");
@@ -234,7 +237,9 @@ LCDanceSet& buildDanceSetPanel(engine::World& world, engine::Object& canvas, Met
 
   // The host and the comment for the page.
   engine::Object& host = pinned(world, column, "Host", {0, 1}, {24, -20}, {250, 300});
-  picture(host, "Textures/UI/Host").rounded = false;
+  engine::Image& hostPicture = picture(host, "Textures/UI/Host");
+  hostPicture.rounded = false;
+  hostPicture.preserveAspect = true;
   engine::Object& bubble = world.createObject("Bubble", &column);
   {
     auto& r = bubble.addComponent<engine::RectTransform>();

@@ -11,6 +11,7 @@
 #include "game/progression/GameSetting.h"
 #include "game/progression/StageMotion.h"
 #include "game/scenes/DancerLibrary.h"
+#include "game/scenes/StageLayout.h"
 
 namespace game {
 namespace {
@@ -90,15 +91,15 @@ void backdropMesh(MeshBuilder& b) {
 // Bulbs strung between two poles in two sagging lines (stage 0).
 void stringLightsMesh(MeshBuilder& b) {
   const Color pole = rgb(0x3b3350);
-  for (float x : {-26.0f, 86.0f}) b.box({x, 16, -42}, {0.8f, 18, 0.8f}, pole, kNoSkin);
+  for (float x : {-26.0f, 86.0f}) b.box({x, 14, -56}, {0.8f, 16, 0.8f}, pole, kNoSkin);
   const Color bulbs[] = {rgb(0xffd86b), rgb(0xff8fb8), rgb(0x9fe7ff), rgb(0xfff1c2)};
   for (int line = 0; line < 2; ++line) {
-    const float top = 33.0f - static_cast<float>(line) * 7, sag = 9;
+    const float top = 29.0f - static_cast<float>(line) * 6, sag = 8;
     constexpr int n = 18;
     Vec3 last{};
     for (int i = 0; i <= n; ++i) {
       const float t = static_cast<float>(i) / n;
-      const Vec3 p{-26 + 112 * t, top - sag * 4 * t * (1 - t), -42};
+      const Vec3 p{-26 + 112 * t, top - sag * 4 * t * (1 - t), -56};
       if (i > 0) b.limb(last, p, 0.18f, 0.18f, rgb(0x221a30), kNoSkin, 4);
       if (i > 0 && i < n) b.ellipsoid(p - Vec3{0, 1.2f, 0}, {1.0f, 1.3f, 1.0f}, bulbs[(i + line) % 4], kNoSkin, {}, 4, 6);
       last = p;
@@ -127,7 +128,7 @@ void neonMesh(MeshBuilder& b) {
     Vec3 last{};
     for (int i = 0; i <= n; ++i) {
       const float a = kPi * static_cast<float>(i) / n;
-      const Vec3 p{30 + radius * std::cos(a), kFloorY + radius * 0.78f * std::sin(a), -80};
+      const Vec3 p{30 + radius * std::cos(a), kFloorY + radius * 0.5f * std::sin(a), -80};
       if (i > 0) b.limb(last, p, tube, tube, colour, kNoSkin, 5);
       last = p;
     }
@@ -137,7 +138,7 @@ void neonMesh(MeshBuilder& b) {
 // A lighting truss over the back of the stage with six coloured lamps (stage 3).
 void trussMesh(MeshBuilder& b) {
   const Color steel = rgb(0x9a9ab0), lamp = rgb(0x23202e);
-  constexpr float y = 40, z = -30, left = -30, right = 90;
+  constexpr float y = 27, z = -24, left = -30, right = 90;
   for (float x : {left, right}) {
     for (float dx : {-1.6f, 1.6f}) {
       for (float dz : {-1.6f, 1.6f}) b.box({x + dx, (y + kFloorY) / 2, z + dz}, {0.35f, (y - kFloorY) / 2, 0.35f}, steel, kNoSkin);
@@ -187,8 +188,8 @@ void ledBarMesh(MeshBuilder& b) { b.box({0, 0.5f, 0}, {2.6f, 0.5f, 0.6f}, Color:
 // The LED wall's dark frame (stage 6).
 void ledFrameMesh(MeshBuilder& b) {
   const Color frame = rgb(0x16121f), edge = rgb(0x4a4070);
-  b.box({30, 22, -74}, {46, 24, 1}, frame, kNoSkin);
-  b.box({30, 46.5f, -73}, {46.5f, 0.6f, 1.2f}, edge, kNoSkin);
+  b.box({30, 13, -74}, {46, 15, 1}, frame, kNoSkin);
+  b.box({30, 28.5f, -73}, {46.5f, 0.6f, 1.2f}, edge, kNoSkin);
   b.box({30, kFloorY + 0.4f, -73}, {46.5f, 0.6f, 1.2f}, edge, kNoSkin);
 }
 
@@ -257,30 +258,47 @@ std::vector<engine::Ref<engine::Object>> buildStage(engine::World& world, const 
     return o;
   };
 
-  meshObject(world, decoration("StringLights"), "Lights", "stage/stringLights");
+  // Landscape places (beside the board: world x above 90 is the screen's left strip, below -20
+  // its right one); the portrait places are the ones built.
+  auto& layout = stage.addComponent<StageLayout>();
+  using P = StageLayout::Placement;
+
+  layout.add(meshObject(world, decoration("StringLights"), "Lights", "stage/stringLights"),
+             StageLayout::around({30, 0, -56}, {114, 0, -30}, -35, 0.32f));
 
   engine::Object& speakers = decoration("Speakers");
-  meshObject(world, speakers, "Left", "stage/speaker", {86, kFloorY, -20}, Quat::axisAngle({0, 1, 0}, -18));
-  meshObject(world, speakers, "Right", "stage/speaker", {-26, kFloorY, -20}, Quat::axisAngle({0, 1, 0}, 18));
+  layout.add(meshObject(world, speakers, "Left", "stage/speaker", {86, kFloorY, -20}, Quat::axisAngle({0, 1, 0}, -18)),
+             P{{100, kFloorY, 34}, Quat::axisAngle({0, 1, 0}, -30), {0.85f, 0.85f, 0.85f}});
+  layout.add(meshObject(world, speakers, "Right", "stage/speaker", {-26, kFloorY, -20}, Quat::axisAngle({0, 1, 0}, 18)),
+             P{{-38, kFloorY, 44}, Quat::axisAngle({0, 1, 0}, 24), {0.85f, 0.85f, 0.85f}});
 
-  meshObject(world, decoration("NeonArch"), "Arch", "stage/neon");
-  meshObject(world, decoration("Truss"), "Truss", "stage/truss");
+  layout.add(meshObject(world, decoration("NeonArch"), "Arch", "stage/neon"),
+             StageLayout::around({30, 0, -80}, {110, 0, 2}, -35, 0.32f));
+  layout.add(meshObject(world, decoration("Truss"), "Truss", "stage/truss"),
+             StageLayout::around({30, 0, -24}, {-34, 0, -14}, 30, 0.3f));
 
   engine::Object& backing = decoration("BackingDancers");
   const struct {
     float x;
     int set, value, index;
   } risers[] = {{-14, 1, 512, 4}, {74, 2, 1024, 8}};
-  for (const auto& r : risers) {
-    meshObject(world, backing, "Riser", "stage/riser", {r.x, 0, -46});
+  const Vec3 landscapeRisers[] = {{-27, 0, 16}, {98, 0, 60}};
+  for (int i = 0; i < 2; ++i) {
+    const auto& r = risers[i];
+    const Vec3 wide = landscapeRisers[i];
+    layout.add(meshObject(world, backing, "Riser", "stage/riser", {r.x, 0, -46}), P{wide, {}, {0.8f, 0.8f, 0.8f}});
     engine::Object& d = dancer(world, backing, "BackingDancer", setting, r.set, r.value, {r.x, kFloorY + 3, -46}, 1.5f);
     d.addComponent<AnimationIndexer>().index = r.index;
+    layout.add(d, P{{wide.x, kFloorY + 2.4f, wide.z}, Quat::axisAngle({0, 1, 0}, i == 0 ? -20.0f : 25.0f), {1.2f, 1.2f, 1.2f}});
   }
 
   engine::Object& ball = decoration("MirrorBall");
-  meshObject(world, ball, "Ball", "stage/mirrorBall", {30, 52, -40}).addComponent<Spin>().degreesPerSecond = 40;
+  engine::Object& ballMesh = meshObject(world, ball, "Ball", "stage/mirrorBall", {30, 38, -66});
+  ballMesh.addComponent<Spin>().degreesPerSecond = 40;
+  layout.add(ballMesh, P{{106, 22, 8}, {}, {0.55f, 0.55f, 0.55f}});
 
   engine::Object& wall = decoration("LedWall");
+  layout.add(wall, StageLayout::around({30, 0, -73}, {110, 0, 6}, -35, 0.26f));
   meshObject(world, wall, "Frame", "stage/ledFrame");
   auto& led = wall.addComponent<LedWall>();
   for (int i = 0; i < 12; ++i) {
@@ -306,6 +324,8 @@ std::vector<engine::Ref<engine::Object>> buildStage(engine::World& world, const 
   under.player = lead;
   under.cameraHeight = kFloorY + 0.05f;
   under.cameraDistance = 0;
+  layout.walker = walk;
+  layout.lamp = aim;
 
   for (auto& d : decorations) d->setActive(false);
   return decorations;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "server/console/Operators.h"
 #include "server/core/Clock.h"
 #include "server/functions/CouponService.h"
 #include "server/functions/LeaderboardService.h"
@@ -27,6 +28,7 @@ const char* kMainHelp =
     "  version set V [--force] | version show\n"
     "  coupon create | batch | list | show C | disable C\n"
     "  leaderboard show CATEGORY\n"
+    "  operator create NAME | list | remove NAME\n"
     "\n"
     "Every command takes --db sqlite:PATH | postgresql://USER:PASS@HOST:PORT/DB (default\n"
     "sqlite:data/dancetiles.sqlite, or the environment variable DANCETILES_DB) and --help.\n";
@@ -35,7 +37,7 @@ const std::map<std::string, std::string> kHelp = {
     {"serve",
      "dancetiles-server serve [--listen HOST:PORT] [--db URL] [--tls-cert FILE --tls-key FILE]\n"
      "                        [--threads N] [--device-limit N] [--coupon-limit N] [--code-limit N]\n"
-     "                        [--trust-proxy]\n"
+     "                        [--trust-proxy] [--console HOST:PORT]\n"
      "  --listen        address to listen on (default 127.0.0.1:8080; env DANCETILES_LISTEN);\n"
      "                  port 0 picks a free one, printed on start\n"
      "  --db            sqlite:PATH or postgresql://… (env DANCETILES_DB)\n"
@@ -47,6 +49,8 @@ const std::map<std::string, std::string> kHelp = {
      "  --code-limit    new user codes per account and hour (default 60)\n"
      "  --trust-proxy   behind a load balancer: take the client address for --device-limit from\n"
      "                  the last X-Forwarded-For entry (only when the balancer sets it)\n"
+     "  --console       serve the operators' web console on this address, e.g. 127.0.0.1:8081\n"
+     "                  (keep it off the public network; HTTPS too when --tls-cert is given)\n"
      "Stops on SIGINT or SIGTERM.\n"},
     {"version",
      "dancetiles-server version set VERSION [--force] [--db URL]\n"
@@ -61,6 +65,11 @@ const std::map<std::string, std::string> kHelp = {
      "dancetiles-server coupon list | coupon show C | coupon disable C\n"
      "DATE is YYYY-MM-DD (UTC; an expiry given as a day lasts to its end) or YYYY-MM-DDTHH:MM:SSZ.\n"
      "All take --db URL.\n"},
+    {"operator",
+     "dancetiles-server operator create NAME [--db URL]\n"
+     "  a new operator of the web console; prints their sign-in token once (only its hash is kept)\n"
+     "dancetiles-server operator list | operator remove NAME [--db URL]\n"
+     "  removing an operator ends their console sessions at once\n"},
     {"leaderboard",
      "dancetiles-server leaderboard show CATEGORY [--window day|all] [--limit N] [--db URL]\n"
      "  CATEGORY is DailyDancePoint, TotalDancePoint or TotalBusinessDay\n"},
@@ -131,6 +140,7 @@ int Cli::run(const std::vector<std::string>& args) {
   if (command == "serve") return serve(o);
   if (command == "version") return version(o);
   if (command == "coupon") return coupon(o);
+  if (command == "operator") return operators(o);
   return leaderboard(o);
 }
 
@@ -152,6 +162,19 @@ int Cli::serve(Options& o) {
   config.tlsCert = o.get("--tls-cert", mEnv("DANCETILES_TLS_CERT"));
   config.tlsKey = o.get("--tls-key", mEnv("DANCETILES_TLS_KEY"));
   config.trustForwardedFor = o.flags.count("--trust-proxy") > 0;
+  if (o.has("--console")) {
+    const std::string console = o.get("--console");
+    auto c = console.rfind(':');
+    auto cport = c == std::string::npos ? std::nullopt : parseInt(console.substr(c + 1));
+    if (!cport || *cport < 0 || *cport > 65535 || c == 0) {
+      mErr << "--console needs HOST:PORT, e.g. 127.0.0.1:8081\n";
+      return 2;
+    }
+    config.consoleHost = console.substr(0, c);
+    if (config.consoleHost.size() > 2 && config.consoleHost.front() == '[' && config.consoleHost.back() == ']')
+      config.consoleHost = config.consoleHost.substr(1, config.consoleHost.size() - 2);
+    config.consolePort = static_cast<int>(*cport);
+  }
   for (auto [name, target] : {std::pair<const char*, int*>{"--threads", &config.threads},
                               {"--device-limit", &config.limits.devicesPerHourPerAddress},
                               {"--coupon-limit", &config.limits.couponAttemptsPerMinute},
@@ -170,6 +193,9 @@ int Cli::serve(Options& o) {
     return 1;
   }
   mOut << "dancetiles-server listening on " << config.host << ":" << server.port() << std::endl;
+  if (!config.consoleHost.empty())
+    mOut << "operators' console on http" << (config.tlsCert.empty() ? "" : "s") << "://" << config.consoleHost << ":"
+         << server.consolePort() << "/" << std::endl;
   mWaitForStop();
   server.stop();
   mOut << "dancetiles-server stopped" << std::endl;
@@ -305,6 +331,42 @@ int Cli::coupon(Options& o) {
          << " max=" << (i.terms.maxUses ? std::to_string(i.terms.maxUses) : "unlimited") << "\tconfirmed=" << i.confirmed
          << " reserved=" << i.liveReservations << "\n";
   }
+  return 0;
+}
+
+int Cli::operators(Options& o) {
+  const std::string sub = o.positional.size() > 1 ? o.positional[1] : "";
+  if (!((sub == "create" || sub == "remove") && o.positional.size() == 3) && !(sub == "list" && o.positional.size() == 2))
+    return usage("operator", 2);
+  auto store = openFor(o.get("--db"));
+  if (!store) {
+    mErr << store.status().message() << "\n";
+    return 1;
+  }
+  Operators ops(**store, systemNowMs);
+  if (sub == "create") {
+    auto token = ops.create(o.positional[2]);
+    if (!token) {
+      mErr << token.status().message() << "\n";
+      return token.status().code() == Code::BadRequest ? 2 : 1;
+    }
+    mOut << "operator " << o.positional[2] << " created; their sign-in token (shown only now):\n" << *token << "\n";
+    return 0;
+  }
+  if (sub == "remove") {
+    if (auto st = ops.remove(o.positional[2]); !st) {
+      mErr << st.message() << "\n";
+      return 1;
+    }
+    mOut << "removed operator " << o.positional[2] << "\n";
+    return 0;
+  }
+  auto names = ops.names();
+  if (!names) {
+    mErr << names.status().message() << "\n";
+    return 1;
+  }
+  for (const std::string& n : *names) mOut << n << "\n";
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/console/Operators.h"
 #include "server/core/Crypto.h"
 #include "server/functions/LeaderboardService.h"
 #include "server/store/Store.h"
@@ -100,6 +101,50 @@ TEST_F(CliTest, ServeStartsOnTheGivenDatabaseAndStops) {
   EXPECT_NE(out.str().find("dancetiles-server listening on 127.0.0.1:"), std::string::npos);
   EXPECT_NE(out.str().find("dancetiles-server stopped"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(db.url().substr(7)));
+}
+
+// An operator's token is printed once and works; the database keeps only its hash; a removed
+// operator's token no longer signs in.
+TEST_F(CliTest, OperatorCreateListRemove) {
+  ASSERT_EQ(run({"operator", "create", "alice"}), 0) << err.str();
+  const std::string printed = out.str();
+  const std::string token = printed.substr(printed.rfind('\n', printed.size() - 2) + 1, 64);
+  ASSERT_EQ(token.size(), 64u) << printed;
+  ASSERT_EQ(run({"operator", "create", "bob"}), 0);
+
+  for (const char* bad : {"alice", "", "two words", "a/b", "x\ny"}) {
+    EXPECT_EQ(run({"operator", "create", bad}), 2) << bad;
+    EXPECT_FALSE(err.str().empty());
+  }
+  EXPECT_EQ(run({"operator", "list"}), 0);
+  EXPECT_EQ(out.str(), "alice\nbob\n");
+
+  StoreConfig sc;
+  sc.url = db.url();
+  auto store = openStore(sc);
+  ASSERT_TRUE(store);
+  Operators ops(**store, [] { return int64_t{1000}; });
+  auto who = ops.authenticate(token);
+  ASSERT_TRUE(who) << who.status().message();
+  EXPECT_EQ(*who, "alice");
+  EXPECT_FALSE(ops.authenticate(std::string(64, '0')));
+  Status stored = (*store)->read([&](Tx& tx) -> Status {
+    auto r = tx.query("SELECT COUNT(*) FROM operators WHERE token_hash = $1 OR name = $1", {P(token)});
+    EXPECT_TRUE(r);
+    EXPECT_EQ(cellInt((*r)[0][0]), 0);
+    return Status::ok();
+  });
+  EXPECT_TRUE(stored);
+
+  auto session = ops.startSession("alice");
+  ASSERT_TRUE(session);
+  EXPECT_TRUE(ops.session(session->id));
+  EXPECT_EQ(run({"operator", "remove", "alice"}), 0);
+  EXPECT_FALSE(ops.authenticate(token));
+  EXPECT_FALSE(ops.session(session->id));
+  EXPECT_EQ(run({"operator", "remove", "alice"}), 1);
+  EXPECT_EQ(run({"operator", "list"}), 0);
+  EXPECT_EQ(out.str(), "bob\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "server/console/Console.h"
 #include "server/core/ServerLog.h"
 #include "server/http/HttpApi.h"
 #include "server/store/Store.h"
@@ -103,12 +104,63 @@ Status Server::start() {
   mThread = std::thread([this] { mHttp->listen_after_bind(); });
   // stop() only reaches a loop that runs; wait for it so an early stop cannot be lost.
   while (!mHttp->is_running()) std::this_thread::yield();
+  if (!mConfig.consoleHost.empty())
+    if (auto st = startConsole(); !st) return st;
   logInfo("serving on " + mConfig.host + ":" + std::to_string(mPort) + (mConfig.tlsCert.empty() ? "" : " (HTTPS)") +
           " with the " + mStore->kind() + " store");
   return Status::ok();
 }
 
+Status Server::startConsole() {
+  ConsoleConfig cc;
+  cc.tls = !mConfig.tlsCert.empty();
+  cc.now = mConfig.now;
+  cc.reservationTtlMs = mConfig.reservationTtlMs;
+  cc.metricsText = [this] { return mApi->metrics().prometheusText(); };
+  mConsole = std::make_unique<Console>(*mStore, cc);
+  if (cc.tls)
+    mConsoleHttp = std::make_unique<httplib::SSLServer>(mConfig.tlsCert.c_str(), mConfig.tlsKey.c_str());
+  else
+    mConsoleHttp = std::make_unique<httplib::Server>();
+  mConsoleHttp->new_task_queue = [] { return new httplib::ThreadPool(8); };
+  mConsoleHttp->set_read_timeout(mConfig.ioTimeoutSeconds, 0);
+  mConsoleHttp->set_write_timeout(mConfig.ioTimeoutSeconds, 0);
+  mConsoleHttp->set_payload_max_length(mConfig.maxBodyBytes);
+  auto serve = [this](const httplib::Request& q, httplib::Response& r) {
+    HttpRequest req;
+    req.method = q.method;
+    req.target = q.target;
+    req.parseTarget();
+    for (const auto& [name, value] : q.headers) req.headers.emplace_back(name, value);
+    req.body = q.body;
+    req.clientAddress = q.remote_addr;
+    HttpResponse res = mConsole->handle(req);
+    r.status = res.status;
+    for (const auto& [name, value] : res.headers) r.set_header(name, value);
+    r.set_content(std::move(res.body), res.contentType.c_str());
+  };
+  mConsoleHttp->Get(R"([\s\S]*)", serve);
+  mConsoleHttp->Post(R"([\s\S]*)", serve);
+  if (mConfig.consolePort == 0) {
+    mConsolePort = mConsoleHttp->bind_to_any_port(mConfig.consoleHost);
+    if (mConsolePort <= 0) return unavailable("cannot listen on " + mConfig.consoleHost + " for the console");
+  } else {
+    if (!mConsoleHttp->bind_to_port(mConfig.consoleHost, mConfig.consolePort))
+      return unavailable("cannot listen on " + mConfig.consoleHost + ":" + std::to_string(mConfig.consolePort) +
+                         " for the console");
+    mConsolePort = mConfig.consolePort;
+  }
+  mConsoleThread = std::thread([this] { mConsoleHttp->listen_after_bind(); });
+  while (!mConsoleHttp->is_running()) std::this_thread::yield();
+  logInfo("operators' console on " + mConfig.consoleHost + ":" + std::to_string(mConsolePort));
+  return Status::ok();
+}
+
 void Server::stop() {
+  if (mConsoleHttp) mConsoleHttp->stop();
+  if (mConsoleThread.joinable()) mConsoleThread.join();
+  mConsoleHttp.reset();
+  mConsole.reset();
   if (mHttp) mHttp->stop();
   if (mThread.joinable()) mThread.join();
   mHttp.reset();

@@ -20,6 +20,7 @@ namespace dtserver {
 
 class Store;
 class HttpApi;
+class Console;
 
 struct ServerConfig {
   std::string host = "127.0.0.1";
@@ -38,6 +39,9 @@ struct ServerConfig {
   // address (for the new-account limit) is the last one the balancer added to X-Forwarded-For.
   bool trustForwardedFor = false;
   NowFn now;                  // the server's clock; the system clock when empty
+  // The operators' web console on an address of its own (port 0 picks one); none when empty.
+  std::string consoleHost;
+  int consolePort = 0;
 };
 
 class Server {
@@ -53,14 +57,20 @@ class Server {
   void stop();
 
   int port() const { return mPort; }
+  int consolePort() const { return mConsolePort; }
   Store* store() { return mStore.get(); }
 
  private:
+  Status startConsole();
   ServerConfig mConfig;
   std::unique_ptr<Store> mStore;
   std::unique_ptr<HttpApi> mApi;
   std::unique_ptr<httplib::Server> mHttp;
   std::thread mThread;
+  std::unique_ptr<Console> mConsole;
+  std::unique_ptr<httplib::Server> mConsoleHttp;
+  std::thread mConsoleThread;
+  int mConsolePort = 0;
   int mPort = 0;
   int mListenFd = -1;
 };

@@ -32,6 +32,11 @@ constexpr const char* kTables[] = {
     "PRIMARY KEY (category, period, account_id))",
     "CREATE INDEX IF NOT EXISTS leaderboard_rank ON leaderboard (category, period, value DESC, reached_ms, "
     "account_id)",
+    // The web console's operators and their sessions; tokens and session ids only as SHA-256.
+    "CREATE TABLE IF NOT EXISTS operators (name TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, "
+    "created_ms BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS operator_sessions (id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL, "
+    "csrf TEXT NOT NULL, expires_ms BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS rate_counters (key TEXT NOT NULL, window_start BIGINT NOT NULL, "
     "count BIGINT NOT NULL, PRIMARY KEY (key, window_start))",
 };

@@ -52,6 +52,25 @@ void addRuns(ImDrawList& dl, ImFont* font, float size, float x, float y, const s
   }
 }
 
+// The part of a picture of `pictureAspect` (width / height) that fills a rectangle of `rect`'s
+// shape without stretching: uv0..uv1, cut evenly from both sides.
+void coverUv(float pictureAspect, const ScreenRect& rect, ImVec2& uv0, ImVec2& uv1) {
+  if (rect.w <= 0 || rect.h <= 0 || pictureAspect <= 0) return;
+  const float rectAspect = rect.w / rect.h;
+  const float du = uv1.x - uv0.x, dv = uv1.y - uv0.y;
+  if (rectAspect > pictureAspect) {
+    const float keep = pictureAspect / rectAspect;  // share of the height shown
+    const float cut = dv * (1 - keep) / 2;
+    uv0.y += cut;
+    uv1.y -= cut;
+  } else {
+    const float keep = rectAspect / pictureAspect;
+    const float cut = du * (1 - keep) / 2;
+    uv0.x += cut;
+    uv1.x -= cut;
+  }
+}
+
 }  // namespace
 
 TextFit fitText(ImFont* font, float size, float width, float height, std::string_view text, bool wrapText) {
@@ -164,9 +183,10 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     // name) leaves the plain rectangle in its place.
     const unsigned tex = image->sprite.empty() ? 0 : mImages.texture(image->sprite);
     if (tex) {
+      ImVec2 uv0(0, 0), uv1(fill, 1);
+      if (image->preserveAspect) coverUv(mImages.aspect(image->sprite) / std::max(fill, 0.01f), filled, uv0, uv1);
       dl.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(filled.x, filled.y),
-                         v2(filled.x + filled.w, filled.y + filled.h), v2(0, 0), v2(fill, 1), toU32(c),
-                         image->rounded ? round : 0.0f);
+                         v2(filled.x + filled.w, filled.y + filled.h), uv0, uv1, toU32(c), image->rounded ? round : 0.0f);
     } else {
       dl.AddRectFilled(v2(filled.x, filled.y), v2(filled.x + filled.w, filled.y + filled.h), toU32(c), round);
     }
@@ -179,8 +199,11 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
   if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
     const unsigned tex = raw->texture.empty() ? 0 : mRenderer.renderTexture(raw->texture);
     if (tex) {
+      // Render textures are square and stored bottom-up.
+      ImVec2 uv0(0, 1), uv1(1, 0);
+      if (raw->preserveAspect) coverUv(1.0f, r, uv0, uv1);
       dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(r.x, r.y), v2(r.x + r.w, r.y + r.h),
-                  v2(0, 1), v2(1, 0), toU32(raw->color));
+                  uv0, uv1, toU32(raw->color));
     }
     ++mDrawn;
   }

@@ -15,6 +15,11 @@ GlImages::~GlImages() {
   }
 }
 
+float GlImages::aspect(const std::string& name) const {
+  auto it = mAspects.find(name);
+  return it == mAspects.end() ? 1.0f : it->second;
+}
+
 unsigned GlImages::texture(const std::string& name) {
   if (auto it = mTextures.find(name); it != mTextures.end()) return it->second;
   if (mRenderer.hasRenderTexture(name)) return mRenderer.renderTexture(name);
@@ -37,6 +42,7 @@ unsigned GlImages::texture(const std::string& name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     stbi_image_free(pixels);
+    mAspects[name] = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   }
   mTextures.emplace(name, tex);
   return tex;

@@ -20,10 +20,13 @@ class GlImages {
   // The texture of resource `name` ("Textures/NewGame"), or 0 when it cannot be loaded (logged
   // once per name).
   unsigned texture(const std::string& name);
+  // Width over height of the picture `texture` returned for `name` (1 when unknown).
+  float aspect(const std::string& name) const;
 
  private:
   GlRenderer& mRenderer;
   std::map<std::string, unsigned, std::less<>> mTextures;
+  std::map<std::string, float, std::less<>> mAspects;
 };
 
 }  // namespace engine

@@ -1,0 +1,56 @@
+// The operators' web console: a page (HTML, CSS and JavaScript built into the program) and the
+// JSON calls behind it, on an address of its own that only operators reach. It does what the
+// command line does: the published version, coupon campaigns, the leaderboards, a player looked
+// up by user code, and the server's health and request counts.
+//
+// Sign-in takes an operator token and sets a session cookie (HttpOnly, SameSite=Strict, Secure
+// under TLS). Every change is a POST that must carry the session's CSRF token in X-CSRF-Token,
+// a JSON body, and no foreign Origin. Every operator action is logged with the operator's name.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "server/console/Operators.h"
+#include "server/core/Clock.h"
+#include "server/functions/CouponService.h"
+#include "server/functions/LeaderboardService.h"
+#include "server/functions/VersionService.h"
+#include "server/http/HttpMessage.h"
+
+namespace dtserver {
+
+struct ConsoleConfig {
+  bool tls = false;  // the console is served over HTTPS: cookies are Secure
+  NowFn now;
+  int64_t reservationTtlMs = 10 * 60 * 1000;
+  // The game interface's metrics in the Prometheus text format (request counts by function).
+  std::function<std::string()> metricsText;
+};
+
+class Console {
+ public:
+  Console(Store& store, ConsoleConfig config);
+  // Answers one request; safe to call from many threads at once.
+  HttpResponse handle(const HttpRequest& req);
+
+ private:
+  struct Call;
+  Status route(Call& call);
+  Status signIn(Call& call);
+  Status overview(Call& call);
+  Status coupons(Call& call);
+  Status createCoupon(Call& call, bool batch);
+  Status player(Call& call);
+  Status board(Call& call);
+
+  Store& mStore;
+  ConsoleConfig mConfig;
+  int64_t mStartedMs;
+  Operators mOperators;
+  CouponService mCoupons;
+  LeaderboardService mBoards;
+  VersionService mVersions;
+};
+
+}  // namespace dtserver

@@ -1,0 +1,390 @@
+#!/usr/bin/python3
+"""The operators' console on the real program: used in Debian's Chromium, headless, as an
+operator uses it, and attacked over plain HTTP as an outsider would."""
+
+import http.client
+import json
+import os
+import re
+import shutil
+import sqlite3
+import ssl
+import subprocess
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+BINARY = os.environ.get("DT_SERVER_BINARY", "dancetiles-server")
+SHOTS = os.environ.get("DT_CONSOLE_SCREENSHOTS")  # a folder: the pages are saved there as PNGs
+
+
+class ServerRun:
+    """dancetiles-server serve with the console, on a fresh SQLite file, and its two operators."""
+
+    def __init__(self, tls=False):
+        self.tmp = tempfile.mkdtemp(prefix="dt-console-")
+        self.db = "sqlite:" + os.path.join(self.tmp, "db.sqlite")
+        self.tokens = {name: self.create_operator(name) for name in ("alice", "bob")}
+        args = [BINARY, "serve", "--listen", "127.0.0.1:0", "--console", "127.0.0.1:0", "--db", self.db]
+        if tls:
+            cert, key = os.path.join(self.tmp, "cert.pem"), os.path.join(self.tmp, "key.pem")
+            subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                            "-days", "1", "-keyout", key, "-out", cert], check=True, capture_output=True)
+            args += ["--tls-cert", cert, "--tls-key", key]
+        self.log = open(os.path.join(self.tmp, "server.log"), "w+")
+        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=self.log, text=True)
+        game = re.search(r"listening on [\d.]+:(\d+)", self.proc.stdout.readline())
+        console = re.search(r"console on (https?)://[\d.]+:(\d+)/", self.proc.stdout.readline())
+        assert game and console, "the server did not start"
+        self.game_port, self.scheme, self.port = int(game.group(1)), console.group(1), int(console.group(2))
+        self.url = f"{self.scheme}://127.0.0.1:{self.port}/"
+
+    def create_operator(self, name):
+        out = subprocess.run([BINARY, "operator", "create", name, "--db", self.db], check=True, capture_output=True,
+                             text=True).stdout
+        return re.search(r"^([0-9a-f]{64})$", out, re.M).group(1)
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=30)
+        self.proc.stdout.close()
+        self.log.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def log_text(self):
+        self.log.flush()
+        with open(self.log.name) as f:
+            return f.read()
+
+    def connection(self, port=None):
+        if self.scheme == "https":
+            return http.client.HTTPSConnection("127.0.0.1", port or self.port, timeout=10,
+                                               context=ssl._create_unverified_context())
+        return http.client.HTTPConnection("127.0.0.1", port or self.port, timeout=10)
+
+    def request(self, method, path, body=None, headers=None, port=None):
+        c = self.connection(port)
+        c.request(method, path, body=body, headers=headers or {})
+        r = c.getresponse()
+        data = r.read().decode()
+        c.close()
+        return r.status, dict(r.getheaders()), data
+
+    # The game's side: a player who redeems a coupon.
+    def game(self, method, path, auth=None, body=None):
+        headers = {"Authorization": auth} if auth else {}
+        if body is not None:
+            headers["Content-Type"] = "application/json"
+        status, _, data = self.request(method, path, body, headers, port=self.game_port)
+        assert status == 200, (path, status, data)
+        return data
+
+    def new_player(self):
+        cred = json.loads(self.game("POST", "/auth/device", body=json.dumps({"deviceName": "Phone"})))
+        auth = f"Bearer {cred['account']}:{cred['secret']}"
+        code = self.game("GET", "/generateUniqueCode", auth)
+        return auth, code
+
+    def redeem(self, auth, user_code, coupon):
+        q = urllib.parse.urlencode({"couponCode": coupon, "userCode": user_code})
+        issued = json.loads(self.game("GET", "/issueCoupon?" + q, auth))["code"]
+        confirmed = json.loads(self.game("GET", "/confirmCoupon?" + q, auth))["code"]
+        return issued, confirmed
+
+    # The console's side over plain HTTP: a session as the page would open it.
+    def sign_in(self, token):
+        status, headers, page = self.request("GET", "/")
+        presign = re.search(r'name="dt-presign" content="([0-9a-f]+)"', page).group(1)
+        cookie = headers["Set-Cookie"].split(";")[0]
+        status, headers, data = self.request("POST", "/api/signin", json.dumps({"token": token}),
+                                             {"Content-Type": "application/json", "X-CSRF-Token": presign,
+                                              "Cookie": cookie})
+        return status, headers, (json.loads(data) if status == 200 else data)
+
+
+def chromium():
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    opts = webdriver.ChromeOptions()
+    opts.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--window-size=1280,900"):
+        opts.add_argument(flag)
+    profile = tempfile.mkdtemp(prefix="dt-chromium-")
+    opts.add_argument("--user-data-dir=" + profile)
+    if os.geteuid() == 0:
+        opts.add_argument("--no-sandbox")  # Chromium's sandbox cannot run as root
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
+    return driver, profile
+
+
+@unittest.skipUnless(os.path.exists("/usr/bin/chromium") and os.path.exists("/usr/bin/chromedriver"),
+                     "Chromium and its driver are not installed (scripts/deps.sh installs them)")
+class ConsoleInTheBrowser(unittest.TestCase):
+    def setUp(self):
+        from selenium.webdriver.support.ui import WebDriverWait
+        self.server = ServerRun()
+        self.driver, self.profile = chromium()
+        self.wait = WebDriverWait(self.driver, 15)
+
+    def tearDown(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+        self.server.stop()
+
+    def find(self, css):
+        from selenium.webdriver.common.by import By
+        return self.driver.find_element(By.CSS_SELECTOR, css)
+
+    def visible(self, css):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.support import expected_conditions as EC
+        return self.wait.until(EC.visibility_of_element_located((By.CSS_SELECTOR, css)))
+
+    def wait_text(self, css, text):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.support import expected_conditions as EC
+        self.wait.until(EC.text_to_be_present_in_element((By.CSS_SELECTOR, css), text))
+        return self.find(css).text
+
+    def shot(self, name):
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            self.driver.save_screenshot(os.path.join(SHOTS, name + ".png"))
+
+    def type_into(self, css, text):
+        e = self.find(css)
+        e.clear()
+        e.send_keys(text)
+
+    def test_an_operator_signs_in_creates_a_coupon_sees_it_used_and_looks_up_the_player(self):
+        d = self.driver
+        d.get(self.server.url)
+        self.visible("#signin-view")
+        self.shot("signin")
+
+        # A wrong token is refused, and nothing of the console shows.
+        self.type_into("#token", "0" * 64)
+        self.find("#signin-form button").click()
+        self.wait_text("#signin-error", "not an operator token")
+        self.assertFalse(self.find("#app").is_displayed())
+        self.shot("signin-refused")
+
+        self.type_into("#token", self.server.tokens["alice"])
+        self.find("#signin-form button").click()
+        self.wait_text("#operator-name", "Signed in as alice")
+        self.wait_text("#ov-db", "Reachable")
+        self.wait_text("#ov-version", "1.0.0-release.4+20")
+        self.shot("health")
+
+        # A coupon made in the console...
+        self.find('#tabs button[data-tab="coupons"]').click()
+        self.visible("#coupon-form")
+        self.type_into("#c-code", "SPRING27")
+        self.type_into("#c-celeb", "5")
+        self.type_into("#c-ban", "2")
+        self.type_into("#c-max", "3")
+        self.find("#coupon-form button").click()
+        self.wait_text("#notice", "Coupon SPRING27 is created.")
+        row = self.wait_text("#coupon-table tbody", "SPRING27")
+        self.assertIn("5 Celeb, 2 Ban", row)
+
+        # ...works in the game, and its use shows when the operator looks again.
+        auth, user_code = self.server.new_player()
+        record = {"celebrity": 25, "dancePoint": 120, "day": 3, "crc": 4660}
+        self.server.game("PUT", f"/db/PlayData/{user_code}", auth, json.dumps(record))
+        self.server.game("POST", "/leaderboard/TotalDancePoint", auth, json.dumps({"value": 120}))
+        self.assertEqual(self.server.redeem(auth, user_code, "SPRING27"), ("COUPON_VALID", "COUPON_CONFIRMED"))
+        self.find('#tabs button[data-tab="overview"]').click()
+        self.find('#tabs button[data-tab="coupons"]').click()
+        self.wait.until(lambda _: self.coupon_cells("SPRING27")[3] == "1")
+        cells = self.coupon_cells("SPRING27")
+        self.assertEqual((cells[3], cells[4], cells[5]), ("1", "0", "3"))  # confirmed, reserved, limit
+        self.shot("coupons")
+
+        # Support looks the player up: the record, read-only, and what the coupon granted.
+        self.find('#tabs button[data-tab="player"]').click()
+        self.type_into("#p-code", user_code)
+        self.find("#player-form button").click()
+        self.visible("#player-result")
+        coupons = self.wait_text("#p-coupons tbody", "SPRING27")
+        self.assertIn("confirmed", coupons)
+        self.assertIn("5 Celeb, 2 Ban", coupons)
+        self.assertEqual(json.loads(self.find("#p-record").text), record)
+        self.assertEqual(self.find("#p-record").tag_name, "pre")  # shown, not editable
+        self.shot("player")
+
+        # An unknown code says so.
+        self.type_into("#p-code", "NOSUCHCODE")
+        self.find("#player-form button").click()
+        self.wait_text("#notice", "no player has the user code NOSUCHCODE")
+
+        self.find('#tabs button[data-tab="boards"]').click()
+        self.visible("#board-table")
+        self.wait_text("#board-table tbody", "Nobody is on this board yet")  # no game's dance points posted
+        from selenium.webdriver.support.ui import Select
+        Select(self.find("#lb-category")).select_by_value("TotalDancePoint")
+        self.find("#board-form button").click()
+        self.wait_text("#board-table tbody", "Player " + user_code[:4])
+        self.assertIn("120", self.find("#board-table tbody").text)
+        self.shot("leaderboards")
+
+        log = self.server.log_text()
+        for line in ("console: refused a sign-in with a wrong token", "console: operator alice signed in",
+                     "console: operator alice created coupon SPRING27", f"console: operator alice looked up player {user_code}"):
+            self.assertIn(line, log)
+        self.assertNotIn(self.server.tokens["alice"], log)
+
+    def coupon_cells(self, code):
+        from selenium.webdriver.common.by import By
+        for tr in self.driver.find_elements(By.CSS_SELECTOR, "#coupon-table tbody tr"):
+            cells = [td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+            if cells and cells[0] == code:
+                return cells
+        return [""] * 7
+
+    def test_a_session_survives_a_reload_and_ends_with_sign_out(self):
+        d = self.driver
+        d.get(self.server.url)
+        self.type_into("#token", self.server.tokens["bob"])
+        self.find("#signin-form button").click()
+        self.wait_text("#operator-name", "Signed in as bob")
+        d.refresh()
+        self.wait_text("#operator-name", "Signed in as bob")
+        self.find("#signout").click()
+        self.wait_text("#signin-error", "You are signed out.")
+        d.refresh()
+        self.visible("#signin-view")
+        self.assertFalse(self.find("#app").is_displayed())
+
+
+class ConsoleRefusesOutsiders(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = ServerRun()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def published(self):
+        return self.server.game("GET", "/latestVersion")
+
+    def test_no_session_no_token_or_a_forged_one_gets_nothing(self):
+        s = self.server
+        status, headers, alice = s.sign_in(s.tokens["alice"])
+        self.assertEqual(status, 200)
+        good = headers["Set-Cookie"].split(";")[0]
+        json_type = {"Content-Type": "application/json"}
+        body = json.dumps({"version": "9.9.9-release.1+1", "force": True})
+        cases = [
+            ("no cookie, reading", "GET", "/api/overview", None, {}, 401),
+            ("no cookie, reading a player", "GET", "/api/player?code=ABC", None, {}, 401),
+            ("no cookie, a change", "POST", "/api/version", body, json_type, 401),
+            ("a forged cookie", "GET", "/api/coupons", None, {"Cookie": "dt_console=" + "ab" * 32}, 401),
+            ("a cookie that is not hex", "GET", "/api/coupons", None, {"Cookie": "dt_console=' OR 1=1 --"}, 401),
+            ("the session without its CSRF token", "POST", "/api/version", body, {**json_type, "Cookie": good}, 403),
+            ("the session with a wrong CSRF token", "POST", "/api/version", body,
+             {**json_type, "Cookie": good, "X-CSRF-Token": "0" * 64}, 403),
+            ("a sign-in without the page's token", "POST", "/api/signin", json.dumps({"token": s.tokens["bob"]}),
+             json_type, 403),
+            ("a token in place of a cookie", "GET", "/api/overview", None,
+             {"Cookie": "dt_console=" + s.tokens["alice"]}, 401),
+        ]
+        for name, method, path, data, headers, expected in cases:
+            with self.subTest(name):
+                status, _, answer = s.request(method, path, data, headers)
+                self.assertEqual(status, expected, answer)
+                self.assertIn("error", json.loads(answer))
+        self.assertEqual(self.published(), "1.0.0-release.4+20 /-/ false")
+        # The real thing works, so the refusals above were not a broken route.
+        status, _, answer = s.request("POST", "/api/version", body,
+                                      {**json_type, "Cookie": good, "X-CSRF-Token": alice["csrf"]})
+        self.assertEqual(status, 200, answer)
+        self.assertEqual(self.published(), "9.9.9-release.1+1 /-/ true")
+        self.assertIn("console: operator alice published version 9.9.9-release.1+1 (forced update)", s.log_text())
+
+    def test_another_operators_cookie_does_not_carry_this_operators_token(self):
+        s = self.server
+        _, a_headers, alice = s.sign_in(s.tokens["alice"])
+        _, b_headers, bob = s.sign_in(s.tokens["bob"])
+        a_cookie, b_cookie = (h["Set-Cookie"].split(";")[0] for h in (a_headers, b_headers))
+        self.assertNotEqual(a_cookie, b_cookie)
+        json_type = {"Content-Type": "application/json"}
+        create = json.dumps({"code": "STOLEN1", "celeb": 1000})
+        status, _, _ = s.request("POST", "/api/coupons/create", create,
+                                 {**json_type, "Cookie": b_cookie, "X-CSRF-Token": alice["csrf"]})
+        self.assertEqual(status, 403)
+        # Each session says whose it is.
+        for cookie, name in ((a_cookie, "alice"), (b_cookie, "bob")):
+            status, _, answer = s.request("GET", "/api/session", None, {"Cookie": cookie})
+            self.assertEqual((status, json.loads(answer)["operator"]), (200, name))
+        # A removed operator's session ends at once.
+        subprocess.run([BINARY, "operator", "remove", "bob", "--db", s.db], check=True, capture_output=True)
+        status, _, _ = s.request("GET", "/api/session", None, {"Cookie": b_cookie})
+        self.assertEqual(status, 401)
+        status, _, answer = s.request("GET", "/api/coupons", None, {"Cookie": a_cookie})
+        self.assertEqual(status, 200)
+        self.assertNotIn("STOLEN1", answer)
+
+    def test_a_cross_site_form_changes_nothing(self):
+        s = self.server
+        _, headers, alice = s.sign_in(s.tokens["alice"])
+        cookie = headers["Set-Cookie"].split(";")[0]
+        # What a form on another site can send with the operator's cookie (a browser that
+        # ignores SameSite would attach it), down to a copy of the CSRF token it cannot know.
+        cases = [
+            ("an ordinary form", "application/x-www-form-urlencoded", "code=EVIL1&celeb=1000", {}),
+            ("a multipart form", "multipart/form-data; boundary=x",
+             '--x\r\nContent-Disposition: form-data; name="code"\r\n\r\nEVIL1\r\n--x--\r\n', {}),
+            ("a text/plain form shaped like JSON", "text/plain", '{"code": "EVIL1", "celeb": 1000}', {}),
+            ("JSON with the right token but another site's Origin", "application/json",
+             '{"code": "EVIL1", "celeb": 1000}', {"X-CSRF-Token": alice["csrf"], "Origin": "http://evil.example"}),
+        ]
+        for name, ctype, body, extra in cases:
+            with self.subTest(name):
+                status, _, answer = s.request("POST", "/api/coupons/create", body,
+                                              {"Content-Type": ctype, "Cookie": cookie, **extra})
+                self.assertEqual(status, 403, answer)
+        status, _, answer = s.request("GET", "/api/coupons", None, {"Cookie": cookie})
+        self.assertEqual(status, 200)
+        self.assertNotIn("EVIL1", answer)
+        self.assertNotIn("EVIL1", s.log_text())
+
+    def test_cookies_are_http_only_and_strict_and_the_page_loads_nothing_foreign(self):
+        status, headers, _ = self.server.sign_in(self.server.tokens["alice"])
+        self.assertEqual(status, 200)
+        attributes = [a.strip() for a in headers["Set-Cookie"].split(";")]
+        self.assertIn("HttpOnly", attributes)
+        self.assertIn("SameSite=Strict", attributes)
+        self.assertNotIn("Secure", attributes)  # plain HTTP on loopback: a Secure cookie would never come back
+        status, headers, page = self.server.request("GET", "/")
+        self.assertIn("frame-ancestors 'none'", headers["Content-Security-Policy"])
+        self.assertEqual(re.findall(r'(?:src|href)="(?!/)', page), [])
+
+    def test_tokens_and_sessions_are_stored_only_hashed(self):
+        s = self.server
+        _, headers, _ = s.sign_in(s.tokens["alice"])
+        session = headers["Set-Cookie"].split(";")[0].split("=", 1)[1]
+        db = sqlite3.connect(s.db[len("sqlite:"):])
+        dump = "\n".join(db.iterdump())
+        db.close()
+        for secret in (s.tokens["alice"], s.tokens["bob"], session):
+            self.assertNotIn(secret, dump)
+
+
+class ConsoleUnderTls(unittest.TestCase):
+    def test_cookies_are_secure_under_tls(self):
+        server = ServerRun(tls=True)
+        try:
+            self.assertEqual(server.scheme, "https")
+            status, headers, _ = server.sign_in(server.tokens["alice"])
+            self.assertEqual(status, 200)
+            self.assertIn("Secure", [a.strip() for a in headers["Set-Cookie"].split(";")])
+        finally:
+            server.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
