@@ -7,6 +7,10 @@
 # EXCLUDE pattern into a static library, and every *_test.cpp beside them (with TEST_SOURCES,
 # shared test helpers) into NAME_tests, registered with CTest; NO_TESTS leaves the tests to
 # another target. New files are picked up by re-running CMake (CONFIGURE_DEPENDS).
+# The top of the source tree: the server also builds on its own from server/, where the project's
+# folder is server/ but its includes still start at the top ("server/...").
+get_filename_component(DT_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
 function(dt_add_library name dir)
   cmake_parse_arguments(ARG "NO_TESTS" "" "DIRS;DEPS;PRIVATE_DEPS;TEST_SOURCES;TEST_DEPS;EXCLUDE" ${ARGN})
   set(globs)
@@ -20,11 +24,11 @@ function(dt_add_library name dir)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${DT_SOURCE_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${DT_SOURCE_ROOT})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 

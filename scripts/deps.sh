@@ -6,7 +6,7 @@ DT_PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libglew-dev libimgui-dev libstb-dev libfreetype-dev fonts-nanum libkissfft-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
-  libsqlite3-dev libpq-dev libpqxx-dev libssl-dev
+  libsqlite3-dev libpq-dev libpqxx-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb libgl1-mesa-dri imagemagick

@@ -3,6 +3,9 @@
 #   1. GET /date against nginx serving a static file of the same size;
 #   2. PUT of a 1.5 KiB record under "PlayData/" (durable, acknowledged), SQLite and PostgreSQL,
 #      against a plain loop of one-transaction upserts with the same durability on the same disk.
+#   3. the attacks of bench/server/attacks.py (compressed bombs, a huge chunked body, 100,000
+#      headers, 5,000 idle and 200 slow connections, one account filling the disk) against the
+#      default limits while a normal client measures GET /date, then SIGTERM with slow clients.
 # Prints requests/s, p50/p99 latency and the server's memory after each run.
 # Usage: bench/server/run.sh [--seconds N] [--no-postgres]
 set -euo pipefail
@@ -24,7 +27,7 @@ done
 
 builddir=build/bench
 cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$builddir" -j 6 --target dancetiles-server dt_bench_upsert_loop >/dev/null
+cmake --build "$builddir" -j "${DT_JOBS:-4}" --target dancetiles-server dt_bench_upsert_loop >/dev/null
 server_bin=$builddir/server/dancetiles-server
 loop_bin=$builddir/bench/dt_bench_upsert_loop
 
@@ -60,9 +63,11 @@ print(rps, pct(50), pct(99), bad.group(1) if bad else "0", (errs.group(0) if err
 PY
 }
 
-start_server() {  # $1 = database URL; sets server_pid and server_port
-  "$server_bin" serve --listen 127.0.0.1:0 --db "$1" --threads 160 --device-limit 1000000 --code-limit 1000000 \
-    >"$work/server.out" 2>"$work/server.log" &
+start_server() {  # $1 = database URL, then more options; sets server_pid and server_port
+  local db=$1
+  shift
+  : >"$work/server.out"
+  "$server_bin" serve --listen 127.0.0.1:0 --db "$db" "$@" >"$work/server.out" 2>"$work/server.log" &
   server_pid=$!
   pids+=("$server_pid")
   for _ in $(seq 100); do
@@ -75,24 +80,25 @@ start_server() {  # $1 = database URL; sets server_pid and server_port
 stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; }
 memory() { awk '/VmRSS|VmHWM/ {printf "%s %d MiB  ", $1, $2/1024}' "/proc/$1/status"; }
 
-# A PUT script with the credential and 64 user codes of one account.
+# A PUT script for 64 players: each has its own account and user code, as on real devices.
 make_put_script() {
-  local base=http://127.0.0.1:$server_port auth codes=() i
-  auth=$(curl -sf -X POST "$base/auth/device" -d '{"deviceName":"bench"}' |
-    python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["account"]+":"+d["secret"])')
-  for i in $(seq 64); do codes+=("\"$(curl -sf -H "Authorization: Bearer $auth" "$base/generateUniqueCode")\""); done
+  local base=http://127.0.0.1:$server_port players=() auth code i
+  for i in $(seq 64); do
+    auth=$(curl -sf -X POST "$base/auth/device" -d '{"deviceName":"bench"}' |
+      python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["account"]+":"+d["secret"])')
+    code=$(curl -sf -H "Authorization: Bearer $auth" "$base/generateUniqueCode")
+    players+=("{\"Bearer $auth\", \"$code\"}")
+  done
   local pad; pad=$(head -c 1450 /dev/zero | tr '\0' 'x')
   cat >"$work/put.lua" <<LUA
-local codes = {$(IFS=,; echo "${codes[*]}")}
-wrk.method = "PUT"
-wrk.headers["Authorization"] = "Bearer $auth"
-wrk.headers["Content-Type"] = "application/json"
+local players = {$(IFS=,; echo "${players[*]}")}
 local n = 0
 -- Every record differs, as a real save does (SQLite skips rewriting equal bytes).
 request = function()
   n = n + 1
+  local p = players[math.random(#players)]
   local body = '{"celebrity":20,"dancePoint":' .. n .. ',"day":7,"pad":"$pad"}'
-  return wrk.format(nil, "/db/PlayData/" .. codes[math.random(#codes)], nil, body)
+  return wrk.format("PUT", "/db/PlayData/" .. p[2], {["Authorization"] = p[1], ["Content-Type"] = "application/json"}, body)
 end
 LUA
 }
@@ -100,8 +106,12 @@ LUA
 echo "machine: $(nproc) cores, $(uname -r); work folder $work ($(df -h "$work" | awk 'NR==2 {print $1}'))"
 printf '%s\n' "results (wrk -t4 -c64 -d${seconds}s): requests/s  p50  p99  non-2xx  socket-errors"
 
+# The throughput runs use one account with 64 records: no quota or rate limit may count.
+unlimited=(--device-limit 1000000 --code-limit 1000000 --node-quota 1000000 --byte-quota 1000000000000
+           --write-limit 1000000000)
+
 # 1. GET /date against nginx with a static file of the same size.
-start_server "sqlite:$work/server.sqlite"
+start_server "sqlite:$work/server.sqlite" "${unlimited[@]}"
 date_body=$(curl -sf "http://127.0.0.1:$server_port/date")
 mkdir -p "$work/www"
 printf '%s' "$date_body" >"$work/www/date"
@@ -155,7 +165,7 @@ if [ "$postgres" = 1 ] && [ -n "$pg_bin" ]; then
     start >/dev/null
   PGPASSWORD=bench "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U dancetiles bench
   pg_url="postgresql://dancetiles:bench@127.0.0.1:$pg_port/bench"
-  start_server "$pg_url"
+  start_server "$pg_url" "${unlimited[@]}"
   make_put_script
   echo "server PUT PlayData postgres: $(run_wrk -s "$work/put.lua" "http://127.0.0.1:$server_port")"
   echo "  server memory after: $(memory "$server_pid")"
@@ -163,3 +173,30 @@ if [ "$postgres" = 1 ] && [ -n "$pg_bin" ]; then
   DANCETILES_BENCH_PG=$pg_url "$loop_bin" --benchmark_filter=postgres 2>/dev/null |
     awk '/postgresUpsertLoop/ {print "plain upsert loop postgres:  " $NF " (one transaction each, one connection)"}'
 fi
+
+# 4. The attacks, on the default limits, on each store.
+attack_seconds=$(( seconds > 20 ? seconds : 20 ))
+stores=("sqlite:$work/attack.sqlite")
+[ -n "${pg_url:-}" ] && stores+=("$pg_url")
+for db in "${stores[@]}"; do
+  start_server "$db"
+  echo "attacks on ${db%%:*} (a normal client measures meanwhile; ${attack_seconds}s each where timed):"
+  python3 bench/server/attacks.py --port "$server_port" --pid "$server_pid" --seconds "$attack_seconds" | sed 's/^/  /'
+  # SIGTERM while five slow clients and a hundred idle ones are connected.
+  python3 - "$server_port" <<'PY' &
+import socket, sys, time
+port = int(sys.argv[1])
+held = [socket.create_connection(("127.0.0.1", port)) for _ in range(105)]
+for s in held[:5]:
+    s.sendall(b"PUT /db/PlayData/X HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n{")
+time.sleep(30)
+PY
+  holder=$!
+  sleep 1
+  start=$(date +%s.%N)
+  kill -TERM "$server_pid"
+  wait "$server_pid" 2>/dev/null || true
+  echo "  SIGTERM with 5 slow and 100 idle clients: stopped in $(python3 -c "print('%.2f s' % ($(date +%s.%N) - $start))")"
+  kill "$holder" 2>/dev/null || true
+done
+

@@ -1,5 +1,7 @@
 #include "server/admin/Cli.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -10,6 +12,7 @@
 #include "server/core/Clock.h"
 #include "server/functions/CouponService.h"
 #include "server/functions/LeaderboardService.h"
+#include "server/functions/Quotas.h"
 #include "server/functions/VersionService.h"
 #include "server/http/Server.h"
 #include "server/store/Store.h"
@@ -28,6 +31,7 @@ const char* kMainHelp =
     "  version set V [--force] | version show\n"
     "  coupon create | batch | list | show C | disable C\n"
     "  leaderboard show CATEGORY\n"
+    "  quota show ACCOUNT | quota set ACCOUNT [--nodes N] [--bytes N] [--writes N] [--sessions N]\n"
     "  operator create NAME | list | remove NAME\n"
     "\n"
     "Every command takes --db sqlite:PATH | postgresql://USER:PASS@HOST:PORT/DB (default\n"
@@ -36,17 +40,25 @@ const char* kMainHelp =
 const std::map<std::string, std::string> kHelp = {
     {"serve",
      "dancetiles-server serve [--listen HOST:PORT] [--db URL] [--tls-cert FILE --tls-key FILE]\n"
-     "                        [--threads N] [--device-limit N] [--coupon-limit N] [--code-limit N]\n"
+     "                        [--threads N] [--workers N] [--max-connections N]\n"
+     "                        [--device-limit N] [--coupon-limit N] [--code-limit N]\n"
+     "                        [--node-quota N] [--byte-quota N] [--write-limit N] [--session-quota N]\n"
      "                        [--trust-proxy] [--console HOST:PORT]\n"
      "  --listen        address to listen on (default 127.0.0.1:8080; env DANCETILES_LISTEN);\n"
      "                  port 0 picks a free one, printed on start\n"
      "  --db            sqlite:PATH or postgresql://… (env DANCETILES_DB)\n"
      "  --tls-cert/key  serve HTTPS with this PEM certificate and key (env DANCETILES_TLS_CERT,\n"
      "                  DANCETILES_TLS_KEY)\n"
-     "  --threads       worker threads, one per open connection (default 128)\n"
+     "  --threads       I/O threads that carry every connection (default one per core)\n"
+     "  --workers       threads for requests that wait on the database (default 128)\n"
+     "  --max-connections  open connections at most; more are answered 503 (default 10000)\n"
      "  --device-limit  new device accounts per client address and hour (default 100)\n"
      "  --coupon-limit  coupon attempts per account and minute (default 10)\n"
      "  --code-limit    new user codes per account and hour (default 60)\n"
+     "  --node-quota    tree nodes one account may own (default 16)\n"
+     "  --byte-quota    bytes of JSON one account may store (default 2097152)\n"
+     "  --write-limit   tree writes per account and minute (default 1200)\n"
+     "  --session-quota \"Sessions/\" nodes one account may claim (default 1)\n"
      "  --trust-proxy   behind a load balancer: take the client address for --device-limit from\n"
      "                  the last X-Forwarded-For entry (only when the balancer sets it)\n"
      "  --console       serve the operators' web console on this address, e.g. 127.0.0.1:8081\n"
@@ -73,15 +85,107 @@ const std::map<std::string, std::string> kHelp = {
     {"leaderboard",
      "dancetiles-server leaderboard show CATEGORY [--window day|all] [--limit N] [--db URL]\n"
      "  CATEGORY is DailyDancePoint, TotalDancePoint or TotalBusinessDay\n"},
+    {"quota",
+     "dancetiles-server quota show ACCOUNT [--db URL]\n"
+     "  the quotas of one account (the 32 hex digits of its id, as the log names it)\n"
+     "dancetiles-server quota set ACCOUNT [--nodes N] [--bytes N] [--writes N] [--sessions N] [--db URL]\n"
+     "  gives that account its own quotas; the word default returns one to the server's setting\n"},
 };
 
-const std::set<std::string> kFlags = {"--force", "--help", "-h", "--trust-proxy"};
+// The options each command takes (besides --db and --help): values, then flags.
+struct OptionSet {
+  std::set<std::string> values, flags;
+};
+const std::set<std::string> kRewardsAndDates = {"--celeb", "--change", "--refresh", "--ban", "--starts", "--expires"};
+OptionSet optionsOf(const std::string& command, const std::string& sub) {
+  auto with = [](std::set<std::string> a, const std::set<std::string>& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  if (command == "serve")
+    return {{"--listen", "--console", "--tls-cert", "--tls-key", "--threads", "--workers", "--max-connections", "--device-limit",
+             "--coupon-limit", "--code-limit", "--node-quota", "--byte-quota", "--write-limit", "--session-quota"},
+            {"--trust-proxy"}};
+  if (command == "version") return {{}, sub == "set" ? std::set<std::string>{"--force"} : std::set<std::string>{}};
+  if (command == "coupon" && sub == "create") return {with({"--code", "--max"}, kRewardsAndDates), {}};
+  if (command == "coupon" && sub == "batch") return {with({"--count", "--prefix", "--out"}, kRewardsAndDates), {}};
+  if (command == "leaderboard") return {{"--window", "--limit"}, {}};
+  if (command == "quota" && sub == "set") return {{"--nodes", "--bytes", "--writes", "--sessions"}, {}};
+  return {};
+}
+// Every option any command takes, to tell a misspelt one from one that needs a value.
+const OptionSet& allOptions() {
+  static const OptionSet all = [] {
+    OptionSet a{{"--db"}, {"--help"}};
+    for (const auto& [command, subs] : std::map<std::string, std::vector<std::string>>{
+             {"serve", {""}}, {"version", {"set"}}, {"coupon", {"create", "batch"}}, {"leaderboard", {""}},
+             {"quota", {"set"}}})
+      for (const std::string& sub : subs) {
+        OptionSet o = optionsOf(command, sub);
+        a.values.insert(o.values.begin(), o.values.end());
+        a.flags.insert(o.flags.begin(), o.flags.end());
+      }
+    return a;
+  }();
+  return all;
+}
+
+size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diag = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// " (did you mean --max?)" when one known option is close.
+std::string suggestion(const std::string& given, const OptionSet& known) {
+  std::string best;
+  size_t bestDistance = 3;
+  for (const auto* names : {&known.values, &known.flags})
+    for (const std::string& name : *names)
+      if (size_t d = editDistance(given, name); d < bestDistance) {
+        bestDistance = d;
+        best = name;
+      }
+  return best.empty() ? "" : " (did you mean " + best + "?)";
+}
+
 
 std::optional<int64_t> parseInt(const std::string& s) {
   if (s.empty() || s.size() > 18) return std::nullopt;
   size_t i = s[0] == '-' ? 1 : 0;
   if (i == s.size() || s.find_first_not_of("0123456789", i) != std::string::npos) return std::nullopt;
   return std::stoll(s);
+}
+
+// A URL the server can open: sqlite:PATH (or a bare path), postgresql:// or postgres://. Any
+// other scheme is a mistake, not a file name. A SQLite file's missing folder is created, and
+// named in `createdFolder` so the operator sees where a new database appears.
+Status checkDatabaseUrl(const std::string& url, std::string& createdFolder) {
+  if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return Status::ok();
+  std::string path = url;
+  if (url.rfind("sqlite:", 0) == 0) {
+    path = url.substr(7);
+  } else if (auto colon = url.find(':'); colon != std::string::npos && colon > 0 &&
+             std::all_of(url.begin(), url.begin() + static_cast<long>(colon), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+             }) && std::isalpha(static_cast<unsigned char>(url[0]))) {
+    return badRequest("--db " + url + ": unknown scheme " + url.substr(0, colon) +
+                      ": (use sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DATABASE)");
+  }
+  if (path.empty()) return badRequest("--db sqlite: needs a file path");
+  const auto folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) createdFolder = folder.string();
+  return Status::ok();
 }
 
 }  // namespace
@@ -111,20 +215,36 @@ int Cli::usage(const std::string& topic, int status) {
 
 int Cli::run(const std::vector<std::string>& args) {
   Options o;
+  const OptionSet& known = allOptions();
+  auto usageError = [&](const std::string& message) {
+    mErr << "dancetiles-server: " << message << "\n";
+    return 2;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.rfind("--", 0) == 0 || a == "-h") {
-      if (kFlags.count(a)) {
-        o.flags.insert(a == "-h" ? "--help" : a);
-      } else if (i + 1 < args.size()) {
-        o.values[a] = args[++i];
-      } else {
-        mErr << "option " << a << " needs a value\n";
-        return 2;
-      }
-    } else {
+    std::string a = args[i];
+    if (a == "-h") a = "--help";
+    if (a.rfind("--", 0) != 0) {
       o.positional.push_back(a);
+      continue;
     }
+    std::optional<std::string> value;
+    if (auto eq = a.find('='); eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      a = a.substr(0, eq);
+    }
+    if (known.flags.count(a)) {
+      if (value) return usageError("option " + a + " takes no value");
+      o.flags.insert(a);
+      continue;
+    }
+    if (!known.values.count(a)) return usageError("unknown option " + a + suggestion(a, known));
+    if (!value) {
+      // A value never starts with "--": "--code --max 5" lacks the code, it is not named "--max".
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return usageError("option " + a + " needs a value");
+      value = args[++i];
+    }
+    if (o.values.count(a)) return usageError("option " + a + " is given twice");
+    o.values[a] = *value;
   }
   if (o.positional.empty()) return usage("", o.flags.count("--help") ? 0 : 2);
   const std::string command = o.positional[0];
@@ -133,13 +253,28 @@ int Cli::run(const std::vector<std::string>& args) {
     return usage("", 2);
   }
   if (o.flags.count("--help")) return usage(command, 0);
+  // Each command takes only its own options: a typo must not be taken for a setting left out.
+  const std::string sub = o.positional.size() > 1 ? o.positional[1] : "";
+  const OptionSet mine = optionsOf(command, sub);
+  const std::string name = command + (command == "coupon" || command == "version" || command == "quota" ? " " + sub : "");
+  for (const auto& [option, value] : o.values)
+    if (option != "--db" && !mine.values.count(option))
+      return usageError(name + " takes no option " + option + suggestion(option, mine));
+  for (const std::string& flag : o.flags)
+    if (flag != "--help" && !mine.flags.count(flag)) return usageError(name + " takes no option " + flag);
+
   if (!o.has("--db")) {
     std::string env = mEnv("DANCETILES_DB");
     o.values["--db"] = env.empty() ? kDefaultDb : env;
   }
+  std::string newFolder;
+  if (auto st = checkDatabaseUrl(o.get("--db"), newFolder); !st) return usageError(st.message());
+  if (!newFolder.empty())
+    mErr << "dancetiles-server: the folder " << newFolder << " does not exist; it is created for the database\n";
   if (command == "serve") return serve(o);
   if (command == "version") return version(o);
   if (command == "coupon") return coupon(o);
+  if (command == "quota") return quota(o);
   if (command == "operator") return operators(o);
   return leaderboard(o);
 }
@@ -176,6 +311,8 @@ int Cli::serve(Options& o) {
     config.consolePort = static_cast<int>(*cport);
   }
   for (auto [name, target] : {std::pair<const char*, int*>{"--threads", &config.threads},
+                              {"--workers", &config.workerThreads},
+                              {"--max-connections", &config.maxConnections},
                               {"--device-limit", &config.limits.devicesPerHourPerAddress},
                               {"--coupon-limit", &config.limits.couponAttemptsPerMinute},
                               {"--code-limit", &config.limits.userCodesPerHour}}) {
@@ -186,6 +323,18 @@ int Cli::serve(Options& o) {
       return 2;
     }
     *target = static_cast<int>(*v);
+  }
+  for (auto [name, target] : {std::pair<const char*, int64_t*>{"--node-quota", &config.quotas.nodes},
+                              {"--byte-quota", &config.quotas.bytes},
+                              {"--write-limit", &config.quotas.writesPerMinute},
+                              {"--session-quota", &config.quotas.sessions}}) {
+    if (!o.has(name)) continue;
+    auto v = parseInt(o.get(name));
+    if (!v || *v < 1) {
+      mErr << name << " needs a whole number of at least 1\n";
+      return 2;
+    }
+    *target = *v;
   }
   Server server(config);
   if (auto st = server.start(); !st) {
@@ -269,6 +418,11 @@ int Cli::coupon(Options& o) {
     // An expiry given as a day lasts to the end of that day.
     *target = d->ms + (d->dateOnly && std::string(name) == "--expires" ? 86400000 : 0);
   }
+  if (terms.startsMs && terms.expiresMs && *terms.startsMs >= *terms.expiresMs) {
+    mErr << "--starts " << o.get("--starts") << " is not before --expires " << o.get("--expires")
+         << ": the coupon could never be redeemed\n";
+    return 2;
+  }
   if (sub != "create" && sub != "batch" && sub != "list" && sub != "show" && sub != "disable") return usage("coupon", 2);
   if ((sub == "show" || sub == "disable") && o.positional.size() != 3) return usage("coupon", 2);
   if (sub == "create" && !o.has("--code")) return usage("coupon", 2);
@@ -295,10 +449,20 @@ int Cli::coupon(Options& o) {
       mErr << "--count needs a number from 1 to 1000000\n";
       return 2;
     }
-    auto codes = coupons.createBatch(o.get("--prefix"), static_cast<int>(*count), terms);
-    if (!codes) return fail(codes.status());
+    // The file first: codes that exist only in the database reach no player.
     std::ofstream csv(o.get("--out"));
-    csv << "code\n";
+    csv << "code\n" << std::flush;
+    if (!csv) {
+      mErr << "cannot write " << o.get("--out") << "; no code was created\n";
+      return 1;
+    }
+    auto codes = coupons.createBatch(o.get("--prefix"), static_cast<int>(*count), terms);
+    if (!codes) {
+      csv.close();
+      std::error_code ec;
+      std::filesystem::remove(o.get("--out"), ec);
+      return fail(codes.status());
+    }
     for (const std::string& c : *codes) csv << c << "\n";
     csv.close();
     if (!csv) {
@@ -331,6 +495,66 @@ int Cli::coupon(Options& o) {
          << " max=" << (i.terms.maxUses ? std::to_string(i.terms.maxUses) : "unlimited") << "\tconfirmed=" << i.confirmed
          << " reserved=" << i.liveReservations << "\n";
   }
+  return 0;
+}
+
+int Cli::quota(Options& o) {
+  const std::string sub = o.positional.size() > 1 ? o.positional[1] : "";
+  if ((sub != "show" && sub != "set") || o.positional.size() != 3) return usage("quota", 2);
+  const std::string account = o.positional[2];
+  if (account.size() != 32 || account.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    mErr << "an account is 32 lowercase hex digits, as the server's log names it\n";
+    return 2;
+  }
+  QuotaOverrides changes;
+  std::set<std::string> reset;
+  for (auto [name, target] : {std::pair<const char*, std::optional<int64_t>*>{"--nodes", &changes.nodes},
+                              {"--bytes", &changes.bytes},
+                              {"--writes", &changes.writesPerMinute},
+                              {"--sessions", &changes.sessions}}) {
+    if (!o.has(name)) continue;
+    if (o.get(name) == "default") {
+      reset.insert(name);
+      continue;
+    }
+    auto v = parseInt(o.get(name));
+    if (!v || *v < 0) {
+      mErr << name << " needs a whole number (0 or more) or the word default\n";
+      return 2;
+    }
+    *target = *v;
+  }
+  auto store = openFor(o.get("--db"));
+  if (!store) {
+    mErr << store.status().message() << "\n";
+    return 1;
+  }
+  QuotaOverrides now;
+  Status st = (*store)->write([&](Tx& tx) -> Status {
+    auto exists = tx.query("SELECT 1 FROM accounts WHERE id = $1", {P(account)});
+    if (!exists) return exists.status();
+    if (exists->empty()) return Status::error(Code::NotFound, "no account " + account);
+    auto current = Quotas::overrides(tx, account);
+    if (!current) return current.status();
+    now = *current;
+    if (sub == "show") return Status::ok();
+    auto apply = [&](const char* name, std::optional<int64_t>& field, const std::optional<int64_t>& given) {
+      if (reset.count(name)) field.reset();
+      else if (given) field = given;
+    };
+    apply("--nodes", now.nodes, changes.nodes);
+    apply("--bytes", now.bytes, changes.bytes);
+    apply("--writes", now.writesPerMinute, changes.writesPerMinute);
+    apply("--sessions", now.sessions, changes.sessions);
+    return Quotas::setOverrides(tx, account, now);
+  });
+  if (!st) {
+    mErr << st.message() << "\n";
+    return 1;
+  }
+  auto shown = [](const std::optional<int64_t>& v) { return v ? std::to_string(*v) : std::string("default"); };
+  mOut << account << "\tnodes=" << shown(now.nodes) << " bytes=" << shown(now.bytes)
+       << " writes=" << shown(now.writesPerMinute) << " sessions=" << shown(now.sessions) << "\n";
   return 0;
 }
 

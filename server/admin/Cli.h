@@ -25,6 +25,7 @@ class Cli {
   int version(Options& o);
   int coupon(Options& o);
   int leaderboard(Options& o);
+  int quota(Options& o);
   int operators(Options& o);
   int usage(const std::string& topic, int status);
 

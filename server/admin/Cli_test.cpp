@@ -103,6 +103,81 @@ TEST_F(CliTest, ServeStartsOnTheGivenDatabaseAndStops) {
   EXPECT_TRUE(std::filesystem::exists(db.url().substr(7)));
 }
 
+TEST_F(CliTest, TyposAndMissingValuesAreUsageErrorsThatNameTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // in the error
+  };
+  const Case cases[] = {
+      {{"coupon", "create", "--code", "X", "--maxx", "1"}, "--maxx (did you mean --max?)"},
+      {{"coupon", "create", "--code", "X", "--expire", "2020-01-01"}, "--expire (did you mean --expires?)"},
+      {{"coupon", "create", "--code", "X", "--max"}, "--max needs a value"},
+      {{"coupon", "create", "--code", "--max", "5"}, "--code needs a value"},
+      {{"coupon", "create", "--code", "X", "--count", "5"}, "coupon create takes no option --count"},
+      {{"coupon", "batch", "--count", "5", "--out", "x.csv", "--max", "1"}, "coupon batch takes no option --max"},
+      {{"coupon", "create", "--code", "X", "--max", "1", "--max", "2"}, "--max is given twice"},
+      {{"version", "show", "--force"}, "version show takes no option --force"},
+      {{"leaderboard", "show", "TotalDancePoint", "--windw", "day"}, "--windw (did you mean --window?)"},
+      {{"serve", "--thread", "4"}, "--thread (did you mean --threads?)"},
+      {{"serve", "--trust-proxy=yes"}, "--trust-proxy takes no value"},
+      {{"coupon", "list", "--db", "mysql://x"}, "unknown scheme mysql"},
+      {{"coupon", "create", "--code", "X", "--starts", "2026-02-01", "--expires", "2026-01-31"}, "is not before --expires"},
+      {{"coupon", "create", "--code", "X", "--starts", "2026-01-31T12:00Z", "--expires", "2026-01-31T12:00Z"},
+       "is not before --expires"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.args), 2) << c.named;
+    EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
+  }
+  // None of them created anything.
+  EXPECT_EQ(run({"coupon", "list"}), 0);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(std::filesystem::exists("mysql:"));
+  // The same options written with '=' work.
+  EXPECT_EQ(run({"coupon", "create", "--code=X", "--max=1", "--starts", "2026-01-01", "--expires=2026-01-01"}), 0)
+      << err.str();
+}
+
+TEST_F(CliTest, ABatchChecksItsFileBeforeCreatingCodesAndANewFolderIsNamed) {
+  const std::string unwritable = db.folder() + "/no/such/folder/codes.csv";
+  EXPECT_EQ(run({"coupon", "batch", "--count", "3", "--prefix", "B-", "--out", unwritable}), 1);
+  EXPECT_NE(err.str().find(unwritable), std::string::npos) << err.str();
+  EXPECT_EQ(run({"coupon", "list"}), 0);
+  EXPECT_EQ(out.str(), "") << "codes were created although the file cannot be written";
+
+  const std::string fresh = db.folder() + "/fresh/sub";
+  EXPECT_EQ(run({"version", "show", "--db", "sqlite:" + fresh + "/d.sqlite"}), 0) << err.str();
+  EXPECT_NE(err.str().find("the folder " + fresh + " does not exist"), std::string::npos) << err.str();
+  EXPECT_EQ(run({"version", "show", "--db", "sqlite:" + fresh + "/d.sqlite"}), 0);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CliTest, QuotasOfOneAccountAreShownRaisedAndReset) {
+  std::string account;
+  {
+    StoreConfig sc;
+    sc.url = db.url();
+    auto store = openStore(sc);
+    ASSERT_TRUE(store);
+    account = std::string(32, 'a');
+    ASSERT_TRUE((*store)->write([&](Tx& tx) -> Status {
+      auto r = tx.query("INSERT INTO accounts (id, secret_hash, device_name, display_name, created_ms) VALUES "
+                        "($1, 'h', 'd', NULL, 0)",
+                        {P(account)});
+      return r ? Status::ok() : r.status();
+    }).isOk());
+  }
+  EXPECT_EQ(run({"quota", "show", account}), 0);
+  EXPECT_EQ(out.str(), account + "\tnodes=default bytes=default writes=default sessions=default\n");
+  EXPECT_EQ(run({"quota", "set", account, "--sessions", "3", "--bytes", "9000000"}), 0) << err.str();
+  EXPECT_EQ(run({"quota", "set", account, "--bytes", "default", "--nodes", "40"}), 0) << err.str();
+  EXPECT_EQ(out.str(), account + "\tnodes=40 bytes=default writes=default sessions=3\n");
+  EXPECT_EQ(run({"quota", "set", std::string(32, 'b'), "--nodes", "1"}), 1);
+  EXPECT_EQ(run({"quota", "set", "nothex", "--nodes", "1"}), 2);
+  EXPECT_EQ(run({"quota", "set", account, "--nodes", "many"}), 2);
+  EXPECT_EQ(run({"quota", "show", account, "--nodes", "1"}), 2);
+}
+
 // An operator's token is printed once and works; the database keeps only its hash; a removed
 // operator's token no longer signs in.
 TEST_F(CliTest, OperatorCreateListRemove) {

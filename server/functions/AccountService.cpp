@@ -1,5 +1,9 @@
 #include "server/functions/AccountService.h"
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "server/core/Crypto.h"
 #include "server/tree/TreePath.h"
 
@@ -21,11 +25,43 @@ size_t countCodePoints(std::string_view s) {
   return n;
 }
 
+// The code points of valid UTF-8 text, each with its byte offset.
+std::vector<std::pair<char32_t, size_t>> codePoints(std::string_view s) {
+  std::vector<std::pair<char32_t, size_t>> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.emplace_back(c, i);
+    i += n;
+  }
+  return out;
+}
+
+// The space characters of Unicode (the tab too): the no-break, typographic and ideographic
+// spaces are as blank as U+0020 when they surround a name.
+bool isUnicodeSpace(char32_t c) {
+  return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+// Characters that do not belong in a name shown to other players: control characters, the
+// bidirectional embeddings, overrides and isolates (they reorder the text around the name on a
+// leaderboard), line and paragraph separators.
+bool isRefusedInName(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+         c == 0x2028 || c == 0x2029;
+}
+
 std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
+  const auto cps = codePoints(s);
+  size_t b = 0, e = cps.size();
+  while (b < e && isUnicodeSpace(cps[b].first)) ++b;
+  while (e > b && isUnicodeSpace(cps[e - 1].first)) --e;
+  if (b == e) return {};
+  const size_t from = cps[b].second, to = e < cps.size() ? cps[e].second : s.size();
+  return s.substr(from, to - from);
 }
 
 Status unauthorized(std::string m) { return Status::error(Code::Unauthorized, std::move(m)); }
@@ -142,18 +178,12 @@ Status AccountService::countCouponAttempt(const std::string& account) {
 }
 
 Status AccountService::setDisplayName(const std::string& account, const std::string& displayName) {
+  if (!isValidUtf8(displayName)) return badRequest("displayName is not valid UTF-8");
   std::string name = trimmed(displayName);
   if (name.empty()) return badRequest("displayName is empty");
-  if (!isValidUtf8(name)) return badRequest("displayName is not valid UTF-8");
   if (countCodePoints(name) > kMaxDisplayName) return badRequest("displayName is longer than 32 characters");
-  for (char ch : name) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return badRequest("displayName holds a control character");
-  }
-  // C1 control characters (U+0080..U+009F) are not printable either.
-  for (size_t i = 0; i + 1 < name.size(); ++i)
-    if (static_cast<unsigned char>(name[i]) == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0)
-      return badRequest("displayName holds a control character");
+  for (const auto& [c, at] : codePoints(name))
+    if (isRefusedInName(c)) return badRequest("displayName holds a control or text-direction character");
   return mStore.write([&](Tx& tx) -> Status {
     auto r = tx.query("UPDATE accounts SET display_name = $2 WHERE id = $1", {P(account), P(name)});
     if (!r) return r.status();

@@ -117,6 +117,25 @@ TEST_P(ClientFlows, UpdateKeepsOtherPlatformsAndRemoveClearsTheSession) {
   EXPECT_EQ(getJson(users, p), json::parse(R"({"Android":"uid-1"})"));
 }
 
+TEST_P(ClientFlows, AnUpdateMayNameChildrenByPathAndNumbersKeepTheirForm) {
+  Player p = newPlayer(*http);
+  std::string code = newUserCode(*http, p);
+  const std::string node = "/db/PlayData/" + code;
+  auto res = http->Patch(node.c_str(), p.headers(), R"({"items/Ban":2,"items/Trim":1,"score":0.25})", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(getJson(node, p), json::parse(R"({"items":{"Ban":2,"Trim":1},"score":0.25})"));
+  auto stored = http->Get((node + "/score").c_str(), p.headers());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->body, "0.25");
+  // A member path that leaves the node, or a number that would change, is refused.
+  for (const char* body : {R"({"a/../../Users/x":1})", R"({"a":1.50})", R"({"a":1e400})"}) {
+    auto bad = http->Patch(node.c_str(), p.headers(), body, "application/json");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400) << body;
+  }
+}
+
 TEST_P(ClientFlows, OnePlayerCannotReadOrWriteAnothersNodes) {
   Player owner = newPlayer(*http);
   Player other = newPlayer(*http);

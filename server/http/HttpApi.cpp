@@ -39,7 +39,7 @@ void sendText(Response& res, std::string text) {
   res.setBody(std::move(text), "text/plain; charset=utf-8");
 }
 
-Result<json> jsonBody(const Request& req) { return parseJsonValue(req.body); }
+Result<json> jsonBody(const Request& req, bool memberPaths = false) { return parseJsonValue(req.body, memberPaths); }
 
 // The tree path of a request target "/db/<path>?…", taken before any decoding so that an
 // encoded '/' inside a key stays a forbidden character instead of splitting the key.
@@ -67,7 +67,8 @@ HttpApi::HttpApi(Store& store, const ServerConfig& config)
       mNow(config.now),
       mTrustForwardedFor(config.trustForwardedFor),
       mAccounts(store, config.now, config.limits),
-      mTree(store),
+      mQuotas(config.quotas, config.now),
+      mTree(store, mQuotas),
       mCoupons(store, config.now, config.reservationTtlMs),
       mBoards(store, config.now),
       mVersions(store) {
@@ -111,6 +112,11 @@ const HttpApi::Route* HttpApi::findRoute(const Request& req) const {
     }
   }
   return nullptr;
+}
+
+bool HttpApi::answersAtOnce(const Request& req) const {
+  const Route* route = findRoute(req);
+  return !route || route->fn == Fn::Date;
 }
 
 void HttpApi::addRoute(std::string method, std::string pattern, Match match, Fn fn, Handler handler) {
@@ -162,7 +168,7 @@ void HttpApi::installRoutes() {
   get("/healthz", Fn::Healthz, bind(&HttpApi::healthz));
   get("/metrics", Fn::Metrics, [this](const Request&, Response& res) {
     res.status = 200;
-    res.setBody(mMetrics.prometheusText() + mStore.metricsText(), "text/plain; version=0.0.4");
+    res.setBody(mMetrics.prometheusText() + mQuotas.metricsText() + mStore.metricsText(), "text/plain; version=0.0.4");
     return Status::ok();
   });
   addRoute("POST", "/auth/device", Match::Exact, Fn::AuthDevice, bind(&HttpApi::authDevice));
@@ -264,7 +270,7 @@ Status HttpApi::tree(const Request& req, Response& res, Fn op) {
       return Status::ok();
     }
     case Fn::DbPatch: {
-      auto body = jsonBody(req);
+      auto body = jsonBody(req, true);
       if (!body) return body.status();
       auto v = mTree.update(*who, *path, *body);
       if (!v) return v.status();

@@ -28,6 +28,8 @@ class HttpApi {
   // Answers one request: routing, the handler, the failure answer and the metrics. Safe to call
   // from many threads at once.
   HttpResponse handle(const HttpRequest& req);
+  // True when the answer needs no database (the transport may answer it on its I/O thread).
+  bool answersAtOnce(const HttpRequest& req) const;
   // More routes (tried after the game's own). HEAD is answered by the GET route.
   void addRoute(std::string method, std::string pattern, Match match, Fn fn, Handler handler);
   Metrics& metrics() { return mMetrics; }
@@ -62,6 +64,7 @@ class HttpApi {
   NowFn mNow;
   bool mTrustForwardedFor;
   AccountService mAccounts;
+  Quotas mQuotas;
   TreeService mTree;
   CouponService mCoupons;
   LeaderboardService mBoards;

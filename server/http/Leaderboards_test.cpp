@@ -101,6 +101,37 @@ TEST_P(Leaderboards, DisplayNamesAreBoundedAndPrintable) {
   EXPECT_EQ(getJson("/leaderboard/TotalBusinessDay", a)["entries"][0]["displayName"], hangul);
 }
 
+TEST_P(Leaderboards, DisplayNamesLoseEverySurroundingSpaceAndRefuseDirectionControls) {
+  Player a = newPlayer(*http);
+  struct Case {
+    const char* given;
+    const char* stored;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"\u00A0Jane\u00A0", "Jane"},
+      {"\u3000\u2003Jane Doe\u202F\\t", "Jane Doe"},
+      {"Jane\u00A0Doe", "Jane\u00A0Doe"},  // inside a name a space is part of it
+      {"\u202EenaJ", nullptr},              // right-to-left override
+      {"Jane\u202A", nullptr},              // embedding
+      {"\u2067Jane\u2069", nullptr},        // isolate
+      {"Jane\u2028Doe", nullptr},           // line separator
+      {"Jane\u2029", nullptr},              // paragraph separator
+      {"Ja\u009Bne", nullptr},              // C1 control
+      {"\u00A0\u2000", nullptr},            // nothing but spaces
+  };
+  for (const Case& c : cases) {
+    const std::string body = std::string(R"({"displayName":")") + c.given + "\"}";
+    auto res = http->Put("/profile", a.headers(), body, "application/json");
+    ASSERT_TRUE(res);
+    if (!c.stored) {
+      EXPECT_EQ(res->status, 400) << body;
+      continue;
+    }
+    EXPECT_EQ(res->status, 200) << body << " " << res->body;
+    EXPECT_EQ(getJson("/profile", a)["displayName"], json::parse(std::string("\"") + c.stored + "\"")) << body;
+  }
+}
+
 DT_INSTANTIATE_BACKENDS(Leaderboards);
 
 }  // namespace

@@ -38,7 +38,7 @@ class Metrics {
 
   static constexpr std::array<double, 14> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
                                                       0.1,    0.25,  0.5,    1,     2.5,  5,    10};
-  static constexpr std::array<int, 11> kStatuses = {200, 400, 401, 403, 404, 405, 413, 429, 500, 503, 0};
+  static constexpr std::array<int, 14> kStatuses = {200, 400, 401, 403, 404, 405, 413, 415, 417, 429, 431, 500, 503, 0};
 
  private:
   struct PerFn {

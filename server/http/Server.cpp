@@ -1,17 +1,426 @@
+// The transport: Boost.Beast over Asio. A few I/O threads carry every connection (an idle or slow
+// one costs no thread), each running its own event loop so that they share no lock; requests
+// that wait on the database run on a worker pool so that their commits can share one flush.
+// Everything a client sends is bounded before it is buffered.
 #include "server/http/Server.h"
 
-#include <httplib.h>
+#include <sys/resource.h>
 
-#include <sys/socket.h>
-
-#include <algorithm>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "server/console/Console.h"
 #include "server/core/ServerLog.h"
 #include "server/http/HttpApi.h"
 #include "server/store/Store.h"
+#include "server/tree/JsonTree.h"
 
 namespace dtserver {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string errorBody(std::string_view message) { return dumpJson(nlohmann::json{{"error", message}}); }
+
+// A connection that is refused or cut short: the answer, and the connection closes after it.
+struct Refusal {
+  int status;
+  std::string message;
+};
+
+}  // namespace
+
+// What the connections of one listening address share: settings, the functions that answer
+// them, the registry used to stop them.
+struct Server::Transport {
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  Transport(const ServerConfig& c, Handler h, std::function<bool(const HttpRequest&)> quick, Metrics& m, int ioThreads,
+            int workerThreads)
+      : config(c),
+        handle(std::move(h)),
+        answersAtOnce(std::move(quick)),
+        metrics(m),
+        loops(makeLoops(ioThreads)),
+        workers(static_cast<size_t>(std::max(1, workerThreads))),
+        acceptor(*loops.front().io) {}
+
+  struct Loop {
+    std::unique_ptr<asio::io_context> io;
+    asio::executor_work_guard<asio::io_context::executor_type> keepRunning;
+  };
+  static std::vector<Loop> makeLoops(int n) {
+    std::vector<Loop> out;
+    for (int i = 0; i < n; ++i) {
+      auto io = std::make_unique<asio::io_context>(1);
+      auto guard = asio::make_work_guard(*io);
+      out.push_back(Loop{std::move(io), std::move(guard)});
+    }
+    return out;
+  }
+
+  struct Session {
+    virtual ~Session() = default;
+    virtual void stopSoon() = 0;  // on its own executor
+    virtual asio::any_io_executor executor() = 0;
+  };
+
+  const ServerConfig& config;
+  Handler handle;
+  std::function<bool(const HttpRequest&)> answersAtOnce;
+  Metrics& metrics;
+  // The registry comes before the I/O context: connections still queued there when it is
+  // destroyed take themselves out of the registry.
+  std::mutex mutex;
+  std::condition_variable allClosed;
+  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+  std::vector<Loop> loops;
+  size_t nextLoop = 0;  // the loop of the next connection; only the accepting loop touches it
+  asio::thread_pool workers;
+  tcp::acceptor acceptor;
+  std::optional<asio::ssl::context> tls;
+  std::vector<std::thread> threads;
+  std::atomic<bool> stopping{false};
+
+  void add(const std::shared_ptr<Session>& s) {
+    std::lock_guard lock(mutex);
+    sessions.emplace(s.get(), s);
+  }
+  void remove(Session* s) {
+    std::lock_guard lock(mutex);
+    sessions.erase(s);
+    if (sessions.empty()) allClosed.notify_all();
+  }
+  size_t open() {
+    std::lock_guard lock(mutex);
+    return sessions.size();
+  }
+
+  // Binds and listens on host:port (0 picks a port), with TLS when both files are given.
+  Status listen(const std::string& host, int port, const std::string& cert, const std::string& key);
+  void start();
+  void accept();
+  void refuseBusy(tcp::socket socket);
+  void stop();
+};
+
+namespace {
+
+template <class Stream>
+class Connection : public Server::Transport::Session, public std::enable_shared_from_this<Connection<Stream>> {
+ public:
+  Connection(Server::Transport& t, Stream stream, std::string peer)
+      : mT(t), mStream(std::move(stream)), mPeer(std::move(peer)) {}
+  ~Connection() override { mT.remove(this); }
+
+  asio::any_io_executor executor() override { return mStream.get_executor(); }
+
+  void start() {
+    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+      awaitRequest();
+    } else {
+      lowest().expires_after(std::chrono::seconds(mT.config.ioTimeoutSeconds));
+      mStream.async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+        if (ec) return self->closeNow();
+        self->awaitRequest();
+      });
+    }
+  }
+
+  // A stop closes a connection that is between requests or still receiving one at once; one
+  // whose request is being answered gets its answer, then closes.
+  void stopSoon() override {
+    mStopping = true;
+    if (!mBusy) closeNow();
+  }
+
+ private:
+  beast::tcp_stream& lowest() { return beast::get_lowest_layer(mStream); }
+
+  void closeNow() {
+    beast::error_code ec;
+    lowest().socket().shutdown(tcp::socket::shutdown_both, ec);
+    lowest().close();
+  }
+
+  // Waits (up to the idle time) for the first byte of the next request, then gives the whole
+  // request its deadline.
+  void awaitRequest() {
+    if (mStopping) return closeNow();
+    if (mBuffer.size() > 0) return readHeader();
+    // A connection that once carried a large request does not keep its buffer while idle.
+    if (mBuffer.capacity() > 16 * 1024) mBuffer.shrink_to_fit();
+    lowest().expires_after(std::chrono::seconds(mT.config.idleTimeoutSeconds));
+    mStream.async_read_some(mBuffer.prepare(1024), [self = this->shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) return self->closeNow();
+      self->mBuffer.commit(n);
+      self->readHeader();
+    });
+  }
+
+  void readHeader() {
+    lowest().expires_after(std::chrono::seconds(mT.config.ioTimeoutSeconds));
+    mParser.emplace();
+    mParser->header_limit(static_cast<uint32_t>(mT.config.maxHeaderBytes));
+    mParser->body_limit(mT.config.maxBodyBytes);
+    http::async_read_header(mStream, mBuffer, *mParser,
+                            [self = this->shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+  }
+
+  std::optional<Refusal> refusalOf(beast::error_code ec) {
+    if (ec == http::error::header_limit) return Refusal{431, "the request header is too large"};
+    if (ec == http::error::body_limit) return Refusal{413, "the request body is too large"};
+    if (ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
+        ec != http::error::end_of_stream && ec != http::error::partial_message && ec != http::error::need_more)
+      return Refusal{400, "the request is malformed"};
+    return std::nullopt;  // the client went away or was too slow: nothing to answer
+  }
+
+  void onHeader(beast::error_code ec) {
+    if (ec) {
+      if (auto r = refusalOf(ec)) return refuse(*r);
+      return closeNow();
+    }
+    const auto& head = mParser->get();
+    if (std::distance(head.begin(), head.end()) > mT.config.maxHeaders)
+      return refuse({431, "the request has too many header fields"});
+    // The game never compresses what it sends; a compressed body could expand past every limit.
+    if (auto enc = head.find(http::field::content_encoding); enc != head.end() && !beast::iequals(enc->value(), "identity"))
+      return refuse({415, "compressed request bodies are not accepted"});
+    if (head.find(http::field::transfer_encoding) != head.end() && !mParser->chunked())
+      return refuse({400, "the only transfer coding accepted is chunked"});
+    if (mParser->is_done()) return onRequest();
+    if (auto expect = head.find(http::field::expect); expect != head.end()) {
+      if (!beast::iequals(expect->value(), "100-continue")) return refuse({417, "the expectation cannot be met"});
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      return asio::async_write(mStream, asio::buffer(kContinue.data(), kContinue.size()),
+                               [self = this->shared_from_this()](beast::error_code e, size_t) {
+                                 if (e) return self->closeNow();
+                                 self->readBody();
+                               });
+    }
+    readBody();
+  }
+
+  void readBody() {
+    http::async_read(mStream, mBuffer, *mParser, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+      if (ec) {
+        if (auto r = self->refusalOf(ec)) return self->refuse(*r);
+        return self->closeNow();
+      }
+      self->onRequest();
+    });
+  }
+
+  void onRequest() {
+    lowest().expires_never();
+    auto& msg = mParser->get();
+    HttpRequest req;
+    req.method = std::string(msg.method_string());
+    req.target = std::string(msg.target());
+    req.parseTarget();
+    req.headers.reserve(static_cast<size_t>(std::distance(msg.begin(), msg.end())));
+    for (const auto& f : msg) req.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+    req.body = std::move(msg.body());
+    req.clientAddress = mPeer;
+    mHead = req.method == "HEAD";
+    mKeepAlive = msg.keep_alive();
+    mVersion = msg.version();
+    mParser.reset();
+    mBusy = true;
+    if (mT.answersAtOnce(req)) return answer(mT.handle(req));
+    asio::post(mT.workers, [self = this->shared_from_this(), req = std::move(req)] {
+      HttpResponse res = self->mT.handle(req);
+      asio::post(self->executor(), [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
+    });
+  }
+
+  void answer(HttpResponse res) {
+    mBusy = false;
+    // After any error the connection closes: whatever the client sends next cannot be trusted
+    // to start a new request.
+    const bool keep = mKeepAlive && res.status < 400 && !mStopping && !mT.stopping;
+    mResponse.emplace();
+    auto& out = *mResponse;
+    out.version(mVersion);
+    out.result(static_cast<unsigned>(res.status));
+    for (auto& [name, value] : res.headers) out.insert(name, value);
+    if (!res.contentType.empty()) out.set(http::field::content_type, res.contentType);
+    out.keep_alive(keep);
+    if (mHead) {
+      out.set(http::field::content_length, std::to_string(res.body.size()));
+    } else {
+      out.body() = std::move(res.body);
+      out.prepare_payload();
+    }
+    write(keep);
+  }
+
+  void refuse(const Refusal& r) {
+    mT.metrics.record(Fn::Other, r.status, 0);
+    mParser.reset();
+    mResponse.emplace();
+    auto& out = *mResponse;
+    out.version(11);
+    out.result(static_cast<unsigned>(r.status));
+    out.set(http::field::content_type, "application/json");
+    out.keep_alive(false);
+    out.body() = errorBody(r.message);
+    out.prepare_payload();
+    mHead = false;
+    write(false);
+  }
+
+  void write(bool keep) {
+    lowest().expires_after(std::chrono::seconds(mT.config.ioTimeoutSeconds));
+    auto* msg = &*mResponse;
+    if (mHead) {
+      mHeadSerializer.emplace(*msg);
+      http::async_write_header(mStream, *mHeadSerializer,
+                               [self = this->shared_from_this(), keep](beast::error_code ec, size_t) {
+                                 self->mHeadSerializer.reset();
+                                 self->afterWrite(ec, keep);
+                               });
+      return;
+    }
+    http::async_write(mStream, *msg, [self = this->shared_from_this(), keep](beast::error_code ec, size_t) {
+      self->afterWrite(ec, keep);
+    });
+  }
+
+  void afterWrite(beast::error_code ec, bool keep) {
+    mResponse.reset();
+    if (ec) return closeNow();
+    if (keep) return awaitRequest();
+    lingeringClose();
+  }
+
+  // Closing with unread request bytes would reset the connection and could destroy the answer
+  // before the client reads it: stop sending, then read and drop what still comes, for a moment.
+  void lingeringClose() {
+    beast::error_code ec;
+    lowest().socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (ec || mStopping || mT.stopping) return closeNow();
+    mLingerUntil = Clock::now() + std::chrono::seconds(1);
+    drain();
+  }
+
+  void drain() {
+    if (Clock::now() >= mLingerUntil || mDrained > 4 * mT.config.maxBodyBytes + (1 << 20)) return closeNow();
+    lowest().expires_at(mLingerUntil);
+    mBuffer.clear();
+    lowest().async_read_some(mBuffer.prepare(16 * 1024), [self = this->shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) return self->closeNow();
+      self->mDrained += n;
+      self->drain();
+    });
+  }
+
+  Server::Transport& mT;
+  Stream mStream;
+  std::string mPeer;
+  beast::flat_buffer mBuffer;
+  std::optional<http::request_parser<http::string_body>> mParser;
+  std::optional<http::response<http::string_body>> mResponse;
+  std::optional<http::response_serializer<http::string_body>> mHeadSerializer;
+  bool mHead = false, mKeepAlive = false, mBusy = false, mStopping = false;
+  unsigned mVersion = 11;
+  size_t mDrained = 0;
+  Clock::time_point mLingerUntil;
+};
+
+}  // namespace
+
+void Server::Transport::accept() {
+  asio::io_context& target = *loops[nextLoop++ % loops.size()].io;
+  acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
+    if (stopping) return;
+    if (ec) {
+      // Out of descriptors, for example: wait a moment instead of spinning on the error.
+      auto timer = std::make_shared<asio::steady_timer>(*loops.front().io, std::chrono::milliseconds(50));
+      timer->async_wait([this, timer](beast::error_code) { accept(); });
+      return;
+    }
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto peerEndpoint = socket.remote_endpoint(ignored);
+    std::string peer = ignored ? std::string() : peerEndpoint.address().to_string();
+    if (open() >= static_cast<size_t>(std::max(1, config.maxConnections))) {
+      refuseBusy(std::move(socket));
+    } else if (tls) {
+      using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+      auto c = std::make_shared<Connection<TlsStream>>(*this, TlsStream(beast::tcp_stream(std::move(socket)), *tls),
+                                                       std::move(peer));
+      add(c);
+      c->start();
+    } else {
+      auto c = std::make_shared<Connection<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(peer));
+      add(c);
+      c->start();
+    }
+    accept();
+  });
+}
+
+// Over the connection cap: a short answer and the door closes, instead of an endless queue.
+void Server::Transport::refuseBusy(tcp::socket socket) {
+  metrics.record(Fn::Other, 503, 0);
+  static const std::string kBusy = [] {
+    const std::string body = errorBody("the server is busy; try again");
+    return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\n"
+           "Connection: close\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+  }();
+  auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+  stream->expires_after(std::chrono::seconds(1));
+  asio::async_write(*stream, asio::buffer(kBusy), [stream](beast::error_code, size_t) {
+    beast::error_code ec;
+    stream->socket().shutdown(tcp::socket::shutdown_both, ec);
+    stream->close();
+  });
+}
+
+void Server::Transport::stop() {
+  stopping = true;
+  asio::post(acceptor.get_executor(), [this] {
+    beast::error_code ec;
+    acceptor.close(ec);
+  });
+  {
+    std::vector<std::shared_ptr<Session>> live;
+    {
+      std::lock_guard lock(mutex);
+      for (auto& [raw, weak] : sessions)
+        if (auto s = weak.lock()) live.push_back(std::move(s));
+    }
+    for (auto& s : live) asio::post(s->executor(), [s] { s->stopSoon(); });
+  }
+  {
+    std::unique_lock lock(mutex);
+    allClosed.wait_for(lock, std::chrono::milliseconds(std::max(0, config.stopGraceMs)), [this] { return sessions.empty(); });
+  }
+  // Whatever is still open now is cut: the I/O threads end and the connections with them.
+  for (auto& loop : loops) loop.io->stop();
+  for (auto& t : threads) t.join();
+  threads.clear();
+  workers.join();
+}
 
 Server::Server(ServerConfig config) : mConfig(std::move(config)) {
   if (!mConfig.now) mConfig.now = systemNowMs;
@@ -27,87 +436,29 @@ Status Server::start() {
   auto store = openStore(sc);
   if (!store) return store.status();
   mStore = std::move(store.value());
-
-  if (!mConfig.tlsCert.empty() || !mConfig.tlsKey.empty()) {
-    if (mConfig.tlsCert.empty() || mConfig.tlsKey.empty()) return badRequest("HTTPS needs both --tls-cert and --tls-key");
-    auto tls = std::make_unique<httplib::SSLServer>(mConfig.tlsCert.c_str(), mConfig.tlsKey.c_str());
-    if (!tls->is_valid()) return badRequest("the TLS certificate or key cannot be loaded");
-    mHttp = std::move(tls);
-  } else {
-    mHttp = std::make_unique<httplib::Server>();
-  }
-  const int threads = mConfig.threads > 0 ? mConfig.threads : 1;
-  mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  // Without these, every answer waits for Nagle's algorithm and connections close after five
-  // requests.
-  mHttp->set_tcp_nodelay(true);
-  mHttp->set_keep_alive_max_count(100000);
-  // An idle kept-alive connection holds a worker thread; let it go after a few seconds.
-  mHttp->set_keep_alive_timeout(std::min(5, std::max(1, mConfig.ioTimeoutSeconds)));
-  mHttp->set_read_timeout(mConfig.ioTimeoutSeconds, 0);
-  mHttp->set_write_timeout(mConfig.ioTimeoutSeconds, 0);
-  mHttp->set_payload_max_length(mConfig.maxBodyBytes);
-
-  // httplib listens with a backlog of 5, so a burst of new connections (64 players arriving at
-  // once) loses SYNs and waits a second for each retransmission. Keep the listening socket and
-  // widen its backlog once it is bound.
-  // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let a second server start on the
-  // same port and silently take half of the players.
-  mHttp->set_socket_options([this](int fd) {
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    mListenFd = fd;
-  });
-
   mApi = std::make_unique<HttpApi>(*mStore, mConfig);
-  auto serve = [this](const httplib::Request& q, httplib::Response& r) {
-    HttpRequest req;
-    req.method = q.method;
-    req.target = q.target;
-    req.parseTarget();
-    for (const auto& [name, value] : q.headers) req.headers.emplace_back(name, value);
-    req.body = q.body;
-    req.clientAddress = q.remote_addr;
-    HttpResponse res = mApi->handle(req);
-    r.status = res.status;
-    for (const auto& [name, value] : res.headers) r.set_header(name, value);
-    r.set_content(std::move(res.body), res.contentType.c_str());
-  };
-  // [\s\S] and not '.': a decoded path may hold a line break.
-  const char* kAny = R"([\s\S]*)";
-  mHttp->Get(kAny, serve);
-  mHttp->Post(kAny, serve);
-  mHttp->Put(kAny, serve);
-  mHttp->Patch(kAny, serve);
-  mHttp->Delete(kAny, serve);
-  // Answers httplib gives on its own (body too large 413, bad request line 400) also carry a
-  // JSON error.
-  mHttp->set_error_handler([this](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    std::string message = res.status == 404   ? "no such function"
-                          : res.status == 413 ? "the request body is too large"
-                                              : "the request was refused";
-    res.set_content("{\"error\":\"" + message + "\"}", "application/json");
-    mApi->metrics().record(Fn::Other, res.status, 0);
-  });
 
-  if (mConfig.port == 0) {
-    mPort = mHttp->bind_to_any_port(mConfig.host);
-    if (mPort <= 0) return unavailable("cannot listen on " + mConfig.host);
-  } else {
-    if (!mHttp->bind_to_port(mConfig.host, mConfig.port))
-      return unavailable("cannot listen on " + mConfig.host + ":" + std::to_string(mConfig.port));
-    mPort = mConfig.port;
+  // Every open connection is a descriptor: take all the system allows this process.
+  if (rlimit lim{}; getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+    lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &lim);
   }
-  if (mListenFd >= 0) ::listen(mListenFd, 1024);
-  // The socket listens from here on; the accept loop runs on its own thread.
-  mThread = std::thread([this] { mHttp->listen_after_bind(); });
-  // stop() only reaches a loop that runs; wait for it so an early stop cannot be lost.
-  while (!mHttp->is_running()) std::this_thread::yield();
+
+  const int ioThreads =
+      mConfig.threads > 0 ? mConfig.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  HttpApi* api = mApi.get();
+  auto t = std::make_unique<Transport>(
+      mConfig, [api](const HttpRequest& req) { return api->handle(req); },
+      [api](const HttpRequest& req) { return api->answersAtOnce(req); }, mApi->metrics(), ioThreads,
+      mConfig.workerThreads);
+  if (auto st = t->listen(mConfig.host, mConfig.port, mConfig.tlsCert, mConfig.tlsKey); !st) return st;
+  mPort = t->acceptor.local_endpoint().port();
+  t->start();
+  mTransport = std::move(t);
   if (!mConfig.consoleHost.empty())
     if (auto st = startConsole(); !st) return st;
   logInfo("serving on " + mConfig.host + ":" + std::to_string(mPort) + (mConfig.tlsCert.empty() ? "" : " (HTTPS)") +
-          " with the " + mStore->kind() + " store");
+          " with the " + mStore->kind() + " store, " + std::to_string(ioThreads) + " I/O threads");
   return Status::ok();
 }
 
@@ -118,52 +469,58 @@ Status Server::startConsole() {
   cc.reservationTtlMs = mConfig.reservationTtlMs;
   cc.metricsText = [this] { return mApi->metrics().prometheusText(); };
   mConsole = std::make_unique<Console>(*mStore, cc);
-  if (cc.tls)
-    mConsoleHttp = std::make_unique<httplib::SSLServer>(mConfig.tlsCert.c_str(), mConfig.tlsKey.c_str());
-  else
-    mConsoleHttp = std::make_unique<httplib::Server>();
-  mConsoleHttp->new_task_queue = [] { return new httplib::ThreadPool(8); };
-  mConsoleHttp->set_read_timeout(mConfig.ioTimeoutSeconds, 0);
-  mConsoleHttp->set_write_timeout(mConfig.ioTimeoutSeconds, 0);
-  mConsoleHttp->set_payload_max_length(mConfig.maxBodyBytes);
-  auto serve = [this](const httplib::Request& q, httplib::Response& r) {
-    HttpRequest req;
-    req.method = q.method;
-    req.target = q.target;
-    req.parseTarget();
-    for (const auto& [name, value] : q.headers) req.headers.emplace_back(name, value);
-    req.body = q.body;
-    req.clientAddress = q.remote_addr;
-    HttpResponse res = mConsole->handle(req);
-    r.status = res.status;
-    for (const auto& [name, value] : res.headers) r.set_header(name, value);
-    r.set_content(std::move(res.body), res.contentType.c_str());
-  };
-  mConsoleHttp->Get(R"([\s\S]*)", serve);
-  mConsoleHttp->Post(R"([\s\S]*)", serve);
-  if (mConfig.consolePort == 0) {
-    mConsolePort = mConsoleHttp->bind_to_any_port(mConfig.consoleHost);
-    if (mConsolePort <= 0) return unavailable("cannot listen on " + mConfig.consoleHost + " for the console");
-  } else {
-    if (!mConsoleHttp->bind_to_port(mConfig.consoleHost, mConfig.consolePort))
-      return unavailable("cannot listen on " + mConfig.consoleHost + ":" + std::to_string(mConfig.consolePort) +
-                         " for the console");
-    mConsolePort = mConfig.consolePort;
-  }
-  mConsoleThread = std::thread([this] { mConsoleHttp->listen_after_bind(); });
-  while (!mConsoleHttp->is_running()) std::this_thread::yield();
+  Console* console = mConsole.get();
+  // A few operators: one I/O thread and a handful of workers are plenty.
+  auto t = std::make_unique<Transport>(
+      mConfig, [console](const HttpRequest& req) { return console->handle(req); },
+      [](const HttpRequest&) { return false; }, mApi->metrics(), 1, 8);
+  if (auto st = t->listen(mConfig.consoleHost, mConfig.consolePort, mConfig.tlsCert, mConfig.tlsKey); !st)
+    return Status::error(st.code(), st.message() + " (the console)");
+  mConsolePort = t->acceptor.local_endpoint().port();
+  t->start();
+  mConsoleTransport = std::move(t);
   logInfo("operators' console on " + mConfig.consoleHost + ":" + std::to_string(mConsolePort));
   return Status::ok();
 }
 
+Status Server::Transport::listen(const std::string& host, int port, const std::string& cert, const std::string& key) {
+  if (!cert.empty() || !key.empty()) {
+    if (cert.empty() || key.empty()) return badRequest("HTTPS needs both --tls-cert and --tls-key");
+    tls.emplace(asio::ssl::context::tls_server);
+    beast::error_code ec;
+    tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                     asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+    tls->use_certificate_chain_file(cert, ec);
+    if (!ec) tls->use_private_key_file(key, asio::ssl::context::pem, ec);
+    if (ec) return badRequest("the TLS certificate or key cannot be loaded: " + ec.message());
+  }
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
+  if (ec) return badRequest("cannot listen on " + host + ": not an IP address");
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  const std::string where = host + ":" + std::to_string(port);
+  acceptor.open(endpoint.protocol(), ec);
+  // SO_REUSEADDR only, never SO_REUSEPORT: a second server on the same port must fail to start
+  // instead of silently taking half of the players.
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  // A wide backlog: a burst of players arriving at once must not lose SYNs.
+  if (!ec) acceptor.listen(1024, ec);
+  if (ec) return unavailable("cannot listen on " + where + ": " + ec.message());
+  return Status::ok();
+}
+
+void Server::Transport::start() {
+  accept();
+  for (auto& loop : loops) threads.emplace_back([io = loop.io.get()] { io->run(); });
+}
+
 void Server::stop() {
-  if (mConsoleHttp) mConsoleHttp->stop();
-  if (mConsoleThread.joinable()) mConsoleThread.join();
-  mConsoleHttp.reset();
+  if (mConsoleTransport) mConsoleTransport->stop();
+  mConsoleTransport.reset();
   mConsole.reset();
-  if (mHttp) mHttp->stop();
-  if (mThread.joinable()) mThread.join();
-  mHttp.reset();
+  if (mTransport) mTransport->stop();
+  mTransport.reset();
   mApi.reset();
   mStore.reset();
 }

@@ -6,15 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "server/core/Clock.h"
 #include "server/core/SvStatus.h"
 #include "server/functions/AccountService.h"
-
-namespace httplib {
-class Server;
-}
+#include "server/functions/Quotas.h"
 
 namespace dtserver {
 
@@ -28,13 +24,20 @@ struct ServerConfig {
   std::string db = "sqlite:data/dancetiles.sqlite";
   std::string tlsCert;  // both set: HTTPS
   std::string tlsKey;
-  int threads = 128;  // one per open connection; more connections wait for a free thread
+  int threads = 0;           // I/O threads; 0 is one per core. A connection costs no thread.
+  int workerThreads = 128;   // requests that wait on the database run here, so their commits share a flush
+  int maxConnections = 10000;  // beyond this a new connection is answered 503 and closed
   int pgPoolSize = 32;
   int busyTimeoutMs = 5000;
   RateLimits limits;
+  QuotaLimits quotas;
   int64_t reservationTtlMs = 10 * 60 * 1000;
-  size_t maxBodyBytes = 64 * 1024;
-  int ioTimeoutSeconds = 10;  // a client that sends or reads slower than this is dropped
+  size_t maxBodyBytes = 64 * 1024;   // after any decoding; 413 beyond
+  size_t maxHeaderBytes = 16 * 1024;  // request line and header block; 431 beyond
+  int maxHeaders = 100;               // 431 beyond
+  int ioTimeoutSeconds = 10;     // a whole request must arrive, and an answer be taken, within this
+  int idleTimeoutSeconds = 60;   // a kept-alive connection with no request is closed after this
+  int stopGraceMs = 1500;        // on stop, running requests get this long before connections are cut
   // Behind a load balancer every connection comes from the balancer; when set, the client
   // address (for the new-account limit) is the last one the balancer added to X-Forwarded-For.
   bool trustForwardedFor = false;
@@ -60,19 +63,18 @@ class Server {
   int consolePort() const { return mConsolePort; }
   Store* store() { return mStore.get(); }
 
+  struct Transport;  // the connections and their threads, known only to Server.cpp
+
  private:
   Status startConsole();
   ServerConfig mConfig;
   std::unique_ptr<Store> mStore;
   std::unique_ptr<HttpApi> mApi;
-  std::unique_ptr<httplib::Server> mHttp;
-  std::thread mThread;
+  std::unique_ptr<Transport> mTransport;
   std::unique_ptr<Console> mConsole;
-  std::unique_ptr<httplib::Server> mConsoleHttp;
-  std::thread mConsoleThread;
+  std::unique_ptr<Transport> mConsoleTransport;
   int mConsolePort = 0;
   int mPort = 0;
-  int mListenFd = -1;
 };
 
 }  // namespace dtserver

@@ -32,6 +32,10 @@ constexpr const char* kTables[] = {
     "PRIMARY KEY (category, period, account_id))",
     "CREATE INDEX IF NOT EXISTS leaderboard_rank ON leaderboard (category, period, value DESC, reached_ms, "
     "account_id)",
+    "CREATE INDEX IF NOT EXISTS nodes_owner ON nodes (owner)",
+    // The operator's quotas for one account; NULL follows the server's settings.
+    "CREATE TABLE IF NOT EXISTS account_quotas (account_id TEXT PRIMARY KEY, nodes BIGINT, bytes BIGINT, "
+    "writes_per_minute BIGINT, sessions BIGINT)",
     // The web console's operators and their sessions; tokens and session ids only as SHA-256.
     "CREATE TABLE IF NOT EXISTS operators (name TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, "
     "created_ms BIGINT NOT NULL)",

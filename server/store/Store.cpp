@@ -22,6 +22,9 @@ Result<std::unique_ptr<Store>> openStore(const StoreConfig& config) {
     if (!pg) return pg.status();
     return std::unique_ptr<Store>(std::move(pg.value()));
   }
+  // Only SQLite and PostgreSQL: another scheme is a mistake, never a file name.
+  if (auto scheme = url.find("://"); scheme != std::string::npos && url.rfind("sqlite:", 0) != 0)
+    return badRequest("unknown database scheme " + url.substr(0, scheme) + ": use sqlite:PATH or postgresql://…");
   std::string path = url.rfind("sqlite:", 0) == 0 ? url.substr(7) : url;
   if (path.empty()) return badRequest("the SQLite database needs a file path (sqlite:PATH)");
   auto lite = SqliteStore::open(path, config.busyTimeoutMs);

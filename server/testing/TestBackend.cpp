@@ -79,7 +79,8 @@ bool TestBackend::start(const std::string& backend, std::string& whyNot,
   config.host = "127.0.0.1";
   config.port = 0;
   config.db = mDb.url();
-  config.threads = 48;
+  config.threads = 2;
+  config.workerThreads = 48;
   // ctest runs many of these at once against one cluster of 100 connections.
   config.pgPoolSize = 4;
   config.now = [this] { return mClock.now(); };

@@ -1,5 +1,7 @@
 #include "server/tree/JsonTree.h"
 
+#include "server/tree/TreePath.h"
+
 namespace dtserver {
 namespace {
 
@@ -58,10 +60,50 @@ void makeObject(json& v) {
 
 }  // namespace
 
-Result<json> parseJsonValue(std::string_view text) {
+namespace {
+
+// Builds the value like the library's own parser, but stops at a number whose text would not
+// come back unchanged when the value is written out again ("1.50", "1e400", thirty digits): the
+// tree gives every number back as it was stored, or refuses it.
+class ExactNumbers : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+  explicit ExactNumbers(json& into) : Base(into, false) {}
+  bool number_float(double value, const std::string& text) {
+    if (json(value).dump() != text) {
+      refused = text;
+      return false;
+    }
+    return Base::number_float(value, text);
+  }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) {
+    failed = true;
+    return false;
+  }
+  std::string refused;
+  bool failed = false;
+};
+
+}  // namespace
+
+Result<json> parseJsonValue(std::string_view text, bool memberPaths) {
   if (!withinDepth(text, kMaxJsonDepth)) return badRequest("the JSON is nested too deeply");
-  json v = json::parse(text.begin(), text.end(), nullptr, false);
-  if (v.is_discarded()) return badRequest("the body is not valid JSON");
+  // The parser would skip a byte-order mark silently; a JSON body has none.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") return badRequest("the body starts with a byte-order mark");
+  json v;
+  ExactNumbers sax(v);
+  const bool parsed = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true);
+  if (!sax.refused.empty())
+    return badRequest("the number " + sax.refused.substr(0, 40) +
+                      " cannot be kept exactly as written (numbers are stored in their shortest form)");
+  if (!parsed || sax.failed || v.is_discarded()) return badRequest("the body is not valid JSON");
+  if (memberPaths && v.is_object()) {
+    for (const auto& [key, child] : v.items()) {
+      if (auto keys = parseRelativeKey(key); !keys) return keys.status();
+      if (auto st = checkKeys(child); !st) return st;
+    }
+    return v;
+  }
   if (auto st = checkKeys(v); !st) return st;
   return v;
 }

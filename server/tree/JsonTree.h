@@ -13,8 +13,10 @@ namespace dtserver {
 
 inline constexpr int kMaxJsonDepth = 32;
 
-// Parses a body: at most kMaxJsonDepth levels, every object key a valid tree key.
-Result<nlohmann::json> parseJsonValue(std::string_view text);
+// Parses a body: one JSON value (no byte-order mark, nothing after it but blanks), at most
+// kMaxJsonDepth levels, every number kept exactly as written, every object key a valid tree
+// key. With `memberPaths` the members of the top object may be paths ("a/b"), as in an update.
+Result<nlohmann::json> parseJsonValue(std::string_view text, bool memberPaths = false);
 
 // Levels of nesting: 0 for a scalar, 1 for a flat object.
 int jsonDepth(const nlohmann::json& value);

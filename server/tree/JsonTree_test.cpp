@@ -78,5 +78,51 @@ TEST(JsonTree, NumbersKeepTheirForm) {
   EXPECT_EQ(dumpJson(doc), R"({"big":9007199254740993,"f":0.1,"neg":-5})");
 }
 
+TEST(JsonTree, BodiesAreOneValueWhoseNumbersComeBackAsWritten) {
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {R"({"a":1.5,"b":-2,"c":0.1,"d":18446744073709551615,"e":-9223372036854775808,"f":2.0})", true},
+      {"1e-07", true},
+      {" [1, 2] \n", true},
+      {"1.50", false},
+      {"123456789012345678901234567890", false},
+      {"1e400", false},
+      {"1E2", false},
+      {"2.", false},
+      {"\xEF\xBB\xBF{}", false},
+      {"{} x", false},
+      {"{}{}", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    auto v = parseJsonValue(c.text);
+    EXPECT_EQ(v.isOk(), c.accepted) << c.text;
+    if (!v.isOk()) {
+      EXPECT_EQ(v.status().code(), Code::BadRequest) << c.text;
+      continue;
+    }
+    std::string blanksRemoved;
+    for (char ch : c.text)
+      if (ch != ' ' && ch != '\n') blanksRemoved.push_back(ch);
+    std::string written = dumpJson(*v);
+    if (v->is_object()) {  // members come back in any order: compare member by member
+      for (const auto& [key, member] : v->items())
+        EXPECT_NE(blanksRemoved.find("\"" + key + "\":" + dumpJson(member)), std::string::npos) << key;
+    } else {
+      EXPECT_EQ(written, blanksRemoved);
+    }
+  }
+}
+
+TEST(JsonTree, OnlyAnUpdateMayNameMembersByPath) {
+  EXPECT_FALSE(parseJsonValue(R"({"a/b":1})").isOk());
+  EXPECT_TRUE(parseJsonValue(R"({"a/b":1,"c":{"d":2}})", true).isOk());
+  for (const char* bad : {R"({"a/.b":1})", R"({"a":{"b/c":1}})", R"({"/":1})", R"({"a#":1})"})
+    EXPECT_FALSE(parseJsonValue(bad, true).isOk()) << bad;
+}
+
 }  // namespace
 }  // namespace dtserver

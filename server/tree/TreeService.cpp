@@ -78,9 +78,11 @@ Status TreeService::edit(const std::string& account, const TreePath& path,
       if (auto own = checkCodeOwner(tx, account, path[1]); !own) return own;
     // The placeholder row is the claim of a fresh node; it also gives PostgreSQL a row to lock, so
     // two concurrent edits of one node take turns instead of losing one.
-    auto claim = tx.query("INSERT INTO nodes (path, owner, value) VALUES ($1, $2, NULL) ON CONFLICT (path) DO NOTHING",
-                          {P(key), P(account)});
+    auto claim = tx.query(
+        "INSERT INTO nodes (path, owner, value) VALUES ($1, $2, NULL) ON CONFLICT (path) DO NOTHING RETURNING path",
+        {P(key), P(account)});
     if (!claim) return claim.status();
+    const bool fresh = !claim->empty();
     auto rows = tx.query("SELECT owner, value FROM nodes WHERE path = $1" + tx.forUpdate(), {P(key)});
     if (!rows) return rows.status();
     if (rows->empty()) return internalError("a claimed node vanished");
@@ -95,6 +97,8 @@ Status TreeService::edit(const std::string& account, const TreePath& path,
       if (text.size() > kMaxNodeBytes) return badRequest("the node would grow past 256 KiB");
       stored = P(std::move(text));
     }
+    const auto after = static_cast<int64_t>(stored ? stored->size() : 0);
+    if (auto q = mQuotas.charge(tx, account, key, fresh, after, *kind == NodeKind::Session); !q) return q;
     auto upd = tx.query("UPDATE nodes SET value = $2 WHERE path = $1", {P(key), stored});
     if (!upd) return upd.status();
     return Status::ok();
@@ -119,6 +123,8 @@ Result<json> TreeService::replaceNode(const std::string& account, const TreePath
   }
   const std::string key = nodeKey(path);
   Status st = mStore.write([&](Tx& tx) -> Status {
+    const auto after = static_cast<int64_t>(stored ? stored->size() : 0);
+    if (auto q = mQuotas.charge(tx, account, key, std::nullopt, after, kind == NodeKind::Session); !q) return q;
     // The update happens only for the node's owner; a first write claims the node.
     auto rows = tx.query(
         "INSERT INTO nodes (path, owner, value) VALUES ($1, $2, $3) ON CONFLICT (path) DO UPDATE SET "

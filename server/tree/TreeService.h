@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "server/functions/Quotas.h"
 #include "server/store/Store.h"
 #include "server/tree/TreePath.h"
 
@@ -16,7 +17,7 @@ namespace dtserver {
 
 class TreeService {
  public:
-  explicit TreeService(Store& store) : mStore(store) {}
+  TreeService(Store& store, Quotas& quotas) : mStore(store), mQuotas(quotas) {}
 
   // The value at `path`, null when absent.
   Result<nlohmann::json> get(const std::string& account, const TreePath& path);
@@ -33,6 +34,7 @@ class TreeService {
                                      NodeKind kind);
   Status edit(const std::string& account, const TreePath& path, const std::function<Status(nlohmann::json&)>& change);
   Store& mStore;
+  Quotas& mQuotas;
 };
 
 }  // namespace dtserver

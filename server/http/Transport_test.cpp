@@ -1,0 +1,192 @@
+// What the server accepts on the wire before any function sees a request: framing, the limits on
+// what a client may make it hold, slow, idle and surplus connections, and stopping.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "server/testing/RawSocket.h"
+#include "server/testing/TestBackend.h"
+
+namespace dtserver::testing {
+namespace {
+
+std::string post(const std::string& path, const std::string& extraHeaders, const std::string& body) {
+  return "POST " + path + " HTTP/1.1\r\nHost: x\r\n" + extraHeaders + "Content-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+std::string chunked(size_t total) {
+  std::string out;
+  const std::string piece(4096, 'x');
+  for (size_t sent = 0; sent < total; sent += piece.size()) out += "1000\r\n" + piece + "\r\n";
+  return out + "0\r\n\r\n";
+}
+
+TEST(Transport, BadFramingAndOversizedRequestsAreRefusedAndTheConnectionCloses) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot));
+  std::string manyHeaders, hugeHeader = "X-Big: " + std::string(17 * 1024, 'a') + "\r\n";
+  for (int i = 0; i < 101; ++i) manyHeaders += "X-H" + std::to_string(i) + ": 1\r\n";
+  const std::string device = R"({"deviceName":"x"})";
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const Case cases[] = {
+      {"two differing lengths", "POST /auth/device HTTP/1.1\r\nHost: x\r\nContent-Length: 18\r\nContent-Length: 19\r\n\r\n" + device, 400},
+      {"length, then chunked", "POST /auth/device HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+      {"chunked, then length", "POST /auth/device HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n", 400},
+      {"a coding other than chunked", "POST /auth/device HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n", 400},
+      {"not HTTP", "HELLO\r\n\r\n", 400},
+      {"a gzip body", post("/auth/device", "Content-Encoding: gzip\r\n", std::string(20, '\x1f')), 415},
+      {"a brotli body", post("/auth/device", "Content-Encoding: br\r\n", std::string(20, 'x')), 415},
+      {"101 header fields", "GET /date HTTP/1.1\r\nHost: x\r\n" + manyHeaders + "\r\n", 431},
+      {"a 17 KiB header field", "GET /date HTTP/1.1\r\nHost: x\r\n" + hugeHeader + "\r\n", 431},
+      // Announced too large: refused before the body is sent at all.
+      {"a length over the limit", "PUT /db/Users/X HTTP/1.1\r\nHost: x\r\nContent-Length: 70000\r\n\r\n", 413},
+      {"a chunked body over the limit",
+       "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(80 * 1024), 413},
+      {"JSON after a byte-order mark", post("/auth/device", "", "\xEF\xBB\xBF" + device), 400},
+      {"bytes after the JSON value", post("/auth/device", "", device + " x"), 400},
+      {"a second JSON value", post("/auth/device", "", device + "{}"), 400},
+      {"an unknown function", "GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n", 404},
+  };
+  for (const Case& c : cases) {
+    RawSocket s(backend.port());
+    ASSERT_TRUE(s.connected());
+    s.send(c.request);
+    const std::string answer = s.readUntilClosed(5);
+    const auto statuses = statusesOf(answer);
+    ASSERT_FALSE(statuses.empty()) << c.what << ": no answer";
+    EXPECT_EQ(statuses.front(), c.status) << c.what << "\n" << answer;
+    EXPECT_NE(answer.find("{\"error\":"), std::string::npos) << c.what << "\n" << answer;
+    EXPECT_TRUE(s.wasClosed()) << c.what << ": the connection stayed open";
+  }
+  // A request with the same length given twice is well framed.
+  RawSocket same(backend.port());
+  same.send("POST /auth/device HTTP/1.1\r\nHost: x\r\nContent-Length: 18\r\nContent-Length: 18\r\n\r\n" + device);
+  EXPECT_EQ(statusesOf(same.readAnswers(1)), std::vector<int>{200});
+}
+
+TEST(Transport, KeptAliveConnectionsCarryPipelinedRequestsHeadAndContinue) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot));
+  RawSocket s(backend.port());
+  const std::string get = "GET /date HTTP/1.1\r\nHost: x\r\n\r\n";
+  s.send(get + get + get);
+  EXPECT_EQ(statusesOf(s.readAnswers(3)), (std::vector<int>{200, 200, 200}));
+
+  s.send("HEAD /latestVersion HTTP/1.1\r\nHost: x\r\n\r\n");
+  const std::string head = s.readUntilClosed(0.5);
+  EXPECT_EQ(statusesOf(head), std::vector<int>{200});
+  EXPECT_NE(head.find("Content-Length: 28"), std::string::npos) << head;
+  EXPECT_EQ(head.substr(head.size() - 4), "\r\n\r\n") << "a HEAD answer has no body: " << head;
+
+  // A client that waits for "100 Continue" before its body (as libcurl does for larger bodies).
+  const std::string device = R"({"deviceName":"x"})";
+  s.send("POST /auth/device HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 18\r\n\r\n");
+  EXPECT_EQ(statusesOf(s.readAnswers(0, 2) + s.readUntilClosed(0.5)), std::vector<int>{100});
+  s.send(device);
+  EXPECT_EQ(statusesOf(s.readAnswers(1)), std::vector<int>{200});
+  EXPECT_FALSE(s.closedWithin(0.3)) << "a good answer keeps the connection";
+
+  // HTTP/1.0 without keep-alive closes after its answer.
+  RawSocket old(backend.port());
+  old.send("GET /date HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(statusesOf(old.readUntilClosed(5)), std::vector<int>{200});
+  EXPECT_TRUE(old.wasClosed());
+}
+
+TEST(Transport, SlowAndIdleClientsAreCutWhileOthersAreServed) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot, [](ServerConfig& c) {
+    c.ioTimeoutSeconds = 1;
+    c.idleTimeoutSeconds = 2;
+  }));
+  // Trickling a byte at a time does not stretch the deadline of the whole request.
+  RawSocket slow(backend.port());
+  const std::string request = "GET /date HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(200, 'p') + "\r\n\r\n";
+  size_t sent = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (sent < request.size() && std::chrono::steady_clock::now() < until && slow.send(request.substr(sent, 1))) {
+    ++sent;
+    if (slow.closedWithin(0.1)) break;
+  }
+  EXPECT_TRUE(slow.wasClosed() || slow.closedWithin(1)) << "sent " << sent << " bytes and still connected";
+  EXPECT_LT(sent, request.size());
+
+  // An idle kept-alive connection lasts longer than a request may take, then closes.
+  RawSocket idle(backend.port());
+  idle.send("GET /date HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(statusesOf(idle.readAnswers(1)), std::vector<int>{200});
+  EXPECT_FALSE(idle.closedWithin(1.2));
+  EXPECT_TRUE(idle.closedWithin(5));
+
+  // Silent connections hold nothing up.
+  std::vector<std::unique_ptr<RawSocket>> silent;
+  for (int i = 0; i < 200; ++i) silent.push_back(std::make_unique<RawSocket>(backend.port()));
+  auto c = backend.client();
+  auto res = c->Get("/date");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
+TEST(Transport, ConnectionsBeyondTheCapAreAnswered503) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot, [](ServerConfig& c) { c.maxConnections = 3; }));
+  std::vector<std::unique_ptr<RawSocket>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<RawSocket>(backend.port()));
+    held.back()->send("GET /date HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(statusesOf(held.back()->readAnswers(1)), std::vector<int>{200});
+  }
+  RawSocket extra(backend.port());
+  const std::string refused = extra.readUntilClosed(5);
+  EXPECT_EQ(statusesOf(refused), std::vector<int>{503});
+  EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos) << refused;
+  EXPECT_TRUE(extra.wasClosed());
+
+  // A freed place is taken again.
+  held.pop_back();
+  std::vector<int> statuses;
+  for (int attempt = 0; attempt < 50 && statuses != std::vector<int>{200}; ++attempt) {
+    RawSocket again(backend.port());
+    again.send("GET /date HTTP/1.0\r\n\r\n");
+    statuses = statusesOf(again.readUntilClosed(5));
+    if (statuses != std::vector<int>{200}) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(statuses, std::vector<int>{200});
+}
+
+TEST(Transport, StopDoesNotWaitForSlowOrIdleClients) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot, [](ServerConfig& c) {
+    c.ioTimeoutSeconds = 60;
+    c.idleTimeoutSeconds = 60;
+  }));
+  std::vector<std::unique_ptr<RawSocket>> clients;
+  for (int i = 0; i < 10; ++i) {
+    clients.push_back(std::make_unique<RawSocket>(backend.port()));
+    if (i % 2) clients.back()->send("PUT /db/Users/X HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"a\":");
+  }
+  auto c = backend.client();
+  ASSERT_TRUE(c->Get("/date"));
+  const auto start = std::chrono::steady_clock::now();
+  backend.server().stop();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The clients would hold it for a minute; the stop is over in a moment.
+  EXPECT_LT(seconds, 10.0);
+  for (auto& client : clients) EXPECT_TRUE(client->closedWithin(1));
+}
+
+}  // namespace
+}  // namespace dtserver::testing
