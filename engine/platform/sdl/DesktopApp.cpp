@@ -45,8 +45,6 @@ DesktopApp::~DesktopApp() {
   mAudio.reset();
 }
 
-bool DesktopApp::hasSound() const { return mEngine.mixer().realTime(); }
-
 const Pixels& DesktopApp::lastFrame() const {
   static const Pixels kNone;
   return mLastFrame ? *mLastFrame : kNone;

@@ -39,7 +39,6 @@ class DesktopApp : public Desktop, public platform::Renderer {
   SdlWindow& window() { return mWindow; }
   GlRenderer& renderer() { return *mRenderer; }
   CanvasPainter& painter() { return *mPainter; }
-  bool hasSound() const;
 
   // Keeps the pixels of every following frame (before it is shown) for `lastFrame()`.
   void keepFrames(bool keep) { mKeepFrames = keep; }

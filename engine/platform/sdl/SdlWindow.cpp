@@ -89,11 +89,6 @@ void SdlWindow::updateSize() {
   mInput->setGeometry(w, h, mDrawableWidth, mDrawableHeight);
 }
 
-void SdlWindow::setSize(int width, int height) {
-  SDL_SetWindowSize(mSdl->window, width, height);
-  updateSize();
-}
-
 void SdlWindow::toggleFullscreen() {
   mSdl->fullscreen = !mSdl->fullscreen;
   SDL_SetWindowFullscreen(mSdl->window, mSdl->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

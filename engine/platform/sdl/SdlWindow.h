@@ -34,7 +34,6 @@ class SdlWindow : public platform::Window {
   int drawableWidth() const { return mDrawableWidth; }
   int drawableHeight() const { return mDrawableHeight; }
   float dpi() const { return mDpi; }
-  void setSize(int width, int height);
   void toggleFullscreen();
 
   bool closeRequested() const override { return mCloseRequested; }
