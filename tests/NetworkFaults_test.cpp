@@ -14,9 +14,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/net/Http.h"
 #include "server/http/Server.h"
 #include "support/BoardSceneFixture.h"
 
@@ -217,15 +217,20 @@ TEST_F(NetworkFaultsTest, AFirstStartRegistersAndALaterOneReusesTheAccountAndThe
   const auto kept = nlohmann::json::parse(in);
   ASSERT_EQ(kept.size(), 1u);
   const std::string account = kept.begin().value()["account"], secret = kept.begin().value()["secret"];
-  httplib::Client http("127.0.0.1", server->port());
-  const httplib::Headers auth{{"Authorization", "Bearer " + account + ":" + secret}};
-  auto session = http.Get("/db/Dummy-Sessions/" + account, auth);
-  ASSERT_TRUE(session);
-  const auto code = nlohmann::json::parse(session->body);
-  ASSERT_TRUE(code.is_string()) << session->body;
-  auto users = http.Get("/db/Dummy-Users/" + code.get<std::string>(), auth);
-  ASSERT_TRUE(users);
-  EXPECT_EQ(nlohmann::json::parse(users->body), (nlohmann::json{{"Dummy", account}}));
+  engine::net::CurlTransport http;
+  auto get = [&](const std::string& path) {
+    engine::net::HttpRequest r;
+    r.url = "http://127.0.0.1:" + std::to_string(server->port()) + path;
+    r.headers = {{"Authorization", "Bearer " + account + ":" + secret}};
+    auto task = http.send(r);
+    while (!task->isCompleted()) usleep(1000);
+    return task->result();
+  };
+  const auto session = get("/db/Dummy-Sessions/" + account);
+  const auto code = nlohmann::json::parse(session.body, nullptr, false);
+  ASSERT_TRUE(code.is_string()) << session.body;
+  const auto users = get("/db/Dummy-Users/" + code.get<std::string>());
+  EXPECT_EQ(nlohmann::json::parse(users.body, nullptr, false), (nlohmann::json{{"Dummy", account}}));
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ struct CurlTransport::Impl {
     if (t.request.then) {
       HttpResponse r;
       r.error = "the request was cancelled";
+      r.cancelled = true;
       t.request.then(r);
     }
     t.task->setCanceled();

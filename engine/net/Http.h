@@ -35,6 +35,8 @@ struct HttpResponse {
   std::string body;
   // A transport failure: refused, reset, time-out, an answer too large or cut short.
   std::string error;
+  // The request was dropped (cancelled, or the transport shut down): no answer will come.
+  bool cancelled = false;
   bool transportFailed() const { return !error.empty(); }
   // An answer with a success status.
   bool ok() const { return error.empty() && status >= 200 && status < 300; }

@@ -39,6 +39,7 @@ class ScriptedTransport : public HttpTransport {
       if (s.task == task && !task->isCompleted()) {
         HttpResponse r;
         r.error = "the request was cancelled";
+        r.cancelled = true;
         if (s.request.then) s.request.then(r);
         task->setCanceled();
       }

@@ -71,7 +71,13 @@ void FireBaseHelper::initialize() {
     return;
   }
   // The desktop's check: the game's server answers its health call in time.
-  mServer->authorized("GET", "/healthz", {}, kHealthSeconds, [finish, origin = mServer->origin()](const engine::net::HttpResponse& r) {
+  mServer->authorized("GET", "/healthz", {}, kHealthSeconds, [finish, state, origin = mServer->origin()](const engine::net::HttpResponse& r) {
+    if (r.cancelled) {
+      // The game is closing before the server answered: nothing failed.
+      state->status = DependencyStatus::UnavailableOther;
+      state->running.store(false, std::memory_order_release);
+      return;
+    }
     finish(r.ok(), r.ok() ? "" : "the server at " + origin + " did not answer /healthz: " + describeFailure(r));
   });
   logAuthState();
