@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/AudioDevice.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/resources/Resources.h"
@@ -81,6 +82,12 @@ int runGame(const Options& options) {
     } else if (!window->open()) {
       return 1;
     }
+  }
+  // Without a window there is no sound device either: the music follows game time.
+  std::unique_ptr<engine::AudioDevice> silence;
+  if (!window) {
+    silence = engine::createHeadlessAudioDevice();
+    if (auto status = engine.mixer().attach(*silence); !status) engine::logError(status.message());
   }
 
   // The desktop stands for the development environment: its language setting comes from the

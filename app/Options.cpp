@@ -18,6 +18,10 @@ Usage:
   dancetiles solve [--depth D]      a board per line -> the direction the solver chooses (D 1-8, default 1)
   dancetiles autoplay [--games N] [--depth D] [--seed S] [--threads T]
                                     plays N games with the solver and prints their scores
+  dancetiles spectrum --remix N [--seconds S]
+                                    plays remix N (0-15) headless for S seconds (default 10), then
+                                    stops it; prints per frame (60 a second) the time and the
+                                    music player's twelve band levels
 
 Options:
   --headless          run the scenes without a window or sound device
@@ -40,7 +44,8 @@ Options:
   --screenshot FILE   write a PNG of the last frame to FILE (with --frames N: after N frames)
   --open PANEL        open a panel at start by pressing the buttons a player would (for
                       screenshots): danceset, danceset:stages, danceset:remixes,
-                      shop, shop:items, shop:costumes, items:ban, items:change
+                      shop, shop:items, shop:costumes, items:ban, items:change,
+                      getitem
   --bench-frames N    play N frames at 1280x720 without vsync and print
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
                       "frame median X ms, p99 Y ms" (the whole frame until shown) and the

@@ -6,6 +6,7 @@
 
 #include "app/GameRun.h"
 #include "app/Options.h"
+#include "game/audio/SpectrumTool.h"
 #include "game/board/BoardTools.h"
 #include "game/progression/RecordTools.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     if (command == "loaddata") return game::runLoadDataTool(std::cin, std::cout, std::cerr);
     if (command == "solve") return game::runSolveCommand(rest, std::cin, std::cout, std::cerr);
     if (command == "autoplay") return game::runAutoplayCommand(rest, std::cout, std::cerr);
+    if (command == "spectrum") return game::runSpectrumCommand(rest, std::cout, std::cerr);
   }
   std::string error;
   auto options = app::parseOptions(args, error);

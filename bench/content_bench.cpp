@@ -1,11 +1,8 @@
-// What the board's content costs at load: building the dancers and their dances, reading the
-// remix music from its WAV file, and synthesising it when the file is missing.
+// What the board's content costs at load: building the dancers and their dances.
 #include <benchmark/benchmark.h>
 
-#include "engine/audio/WavFile.h"
 #include "engine/render/Model.h"
 #include "engine/resources/Resources.h"
-#include "game/audio/RemixSynth.h"
 #include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerFigure.h"
 #include "game/scenes/DancerLibrary.h"
@@ -32,19 +29,6 @@ void BM_BuildOneDancer(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildOneDancer)->DenseRange(0, 10, 5)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadRemixFile(benchmark::State& state) {
-  const std::string path = engine::resolveResource("Music/remix00.wav");
-  for (auto _ : state) {
-    auto clip = engine::WavFile::read(path);
-    benchmark::DoNotOptimize(clip.isOk());
-  }
-}
-BENCHMARK(BM_ReadRemixFile)->Unit(benchmark::kMillisecond);
-
-void BM_SynthesizeRemix(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(game::synthesizeRemix(3));
-}
-BENCHMARK(BM_SynthesizeRemix)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,29 +1,50 @@
-# dt_add_library(NAME DIR [DEPS ...]) builds every .cpp under DIR except *_test.cpp and
-# *_fuzz.cpp into a static library, and every *_test.cpp beside them into NAME_tests,
-# registered with CTest. New files are picked up by re-running CMake (CONFIGURE_DEPENDS).
+# The one way to declare a library of this project:
+#
+#   dt_add_library(NAME DIR [DIRS more folders...] [EXCLUDE regex...] [DEPS public deps...]
+#                  [PRIVATE_DEPS deps...] [TEST_SOURCES files...] [TEST_DEPS deps...] [NO_TESTS])
+#
+# builds every .cpp under DIR (and DIRS) except *_test.cpp, *_fuzz.cpp and paths matching an
+# EXCLUDE pattern into a static library, and every *_test.cpp beside them (with TEST_SOURCES,
+# shared test helpers) into NAME_tests, registered with CTest; NO_TESTS leaves the tests to
+# another target. New files are picked up by re-running CMake (CONFIGURE_DEPENDS).
+# The top of the source tree: the server also builds on its own from server/, where the project's
+# folder is server/ but its includes still start at the top ("server/...").
+get_filename_component(DT_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
 function(dt_add_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(ARG "NO_TESTS" "" "DIRS;DEPS;PRIVATE_DEPS;TEST_SOURCES;TEST_DEPS;EXCLUDE" ${ARGN})
+  set(globs)
+  foreach(d IN ITEMS ${dir} ${ARG_DIRS})
+    list(APPEND globs ${d}/*.cpp)
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
   list(FILTER sources EXCLUDE REGEX "_(test|fuzz)\\.cpp$")
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_include_directories(${name} PUBLIC ${DT_SOURCE_ROOT})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${DT_SOURCE_ROOT})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(ARG_NO_TESTS)
+    return()
+  endif()
+  set(test_globs)
+  foreach(d IN ITEMS ${dir} ${ARG_DIRS})
+    list(APPEND test_globs ${d}/*_test.cpp)
+  endforeach()
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${test_globs})
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER tests EXCLUDE REGEX "${pattern}")
   endforeach()
   if(tests AND DT_TESTS)
-    add_executable(${name}_tests ${tests})
+    add_executable(${name}_tests ${tests} ${ARG_TEST_SOURCES})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()

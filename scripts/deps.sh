@@ -4,7 +4,7 @@
 
 DT_PACKAGES=(
   build-essential cmake pkg-config git
-  libsdl2-dev libglew-dev libimgui-dev libstb-dev libfreetype-dev fonts-nanum libkissfft-dev
+  libsdl2-dev libglew-dev libimgui-dev libstb-dev libfreetype-dev fonts-nanum libkissfft-dev libvorbis-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
   libsqlite3-dev libpq-dev libpqxx-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev

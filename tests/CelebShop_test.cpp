@@ -375,7 +375,7 @@ TEST_F(CelebShopTest, BuyingACostumeOwnsItAtOnceSavesOnlineAndNeverChargesTwice)
   record().celebrity = 100;
   openShop();
   shop()._tabCostumShop->press();
-  const game::CostumData& street = shop().costumDatas[1];
+  const game::CostumData street = shop().costumDatas[1];  // a copy: the shop is rebuilt by the restart
   game::CostumCardItem& card = *shop().costums[1];
   card.buyButton->press();
   ASSERT_TRUE(notice());

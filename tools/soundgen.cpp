@@ -1,4 +1,5 @@
-// dt_soundgen: writes the effect clips and the remix music as WAV files into an assets folder.
+// dt_soundgen: writes the effect clips as WAV files into an assets folder (the music comes from
+// dt_remixgen).
 //   dt_soundgen [ASSETS_FOLDER]    (default: the source tree's assets/)
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include "engine/audio/WavFile.h"
 #include "engine/resources/Resources.h"
 #include "game/audio/EffectSynth.h"
-#include "game/audio/RemixSynth.h"
 #include "game/progression/ContentData.h"
 
 namespace {
@@ -39,8 +39,5 @@ int main(int argc, char** argv) {
   bool ok = writeClip(*game::synthesizeWhoosh(), assets / names.moveTile);
   ok = writeClip(*game::synthesizeChime(), assets / names.levelUP) && ok;
   ok = writeClip(*game::synthesizeClick(), assets / names.buttonTouch) && ok;
-  for (size_t i = 0; i < names.remixes.size(); ++i) {
-    ok = writeClip(*game::synthesizeRemix(static_cast<int>(i)), assets / names.remixes[i]) && ok;
-  }
   return ok ? 0 : 1;
 }

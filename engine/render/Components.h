@@ -64,6 +64,9 @@ class Animator : public Behaviour {
  public:
   std::string controller;
   float speed = 1;
+  // Seconds into the clip when the game drives the animation (to follow a piece of music);
+  // negative: the clip follows the world's clock times `speed`.
+  float time = -1;
   void setInteger(const std::string& name, int value) { mInts[name] = value; }
   int getInteger(const std::string& name) const {
     auto it = mInts.find(name);

@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                 b.roundedBox({0, 1, 0}, {3, 1, 2}, 0.8f, Color::white(), MeshBuilder::rigid(0), Quat::euler(20, 30, 0));
               },
               {0, 1, 0}},
+        Shape{"flatBox",
+              [](MeshBuilder& b) { b.box({2, 1, -1}, {3, 1, 0.5f}, Color::white(), MeshBuilder::rigid(0), Quat::euler(10, 40, 0)); },
+              {2, 1, -1}},
         Shape{"limb", [](MeshBuilder& b) { b.limb({0, 0, 0}, {1, -3, 1}, 0.6f, 0.3f, Color::white(), MeshBuilder::rigid(0)); },
               {0.5f, -1.5f, 0.5f}},
         Shape{"cappedLathe",
@@ -91,6 +94,33 @@ TEST(MeshBuilderTest, RotationBetweenTurnsOneDirectionOntoAnother) {
     const Vec3 turned = MeshBuilder::rotationBetween(c[0], c[1]) * c[0].normalized();
     const Vec3 want = c[1].normalized();
     EXPECT_NEAR((turned - want).magnitude(), 0, 1e-4f);
+  }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A panel is two triangles facing the side its corners turn counter-clockwise on, each corner in
+// its own colour.
+TEST(MeshBuilderQuad, FacesItsFrontWithACornerColourEach) {
+  MeshData mesh;
+  MeshBuilder b(mesh);
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white = Color::white();
+  b.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, red, green, blue, white, MeshBuilder::rigid(0));
+  ASSERT_EQ(mesh.vertices.size(), 4u);
+  ASSERT_EQ(mesh.indices.size(), 6u);
+  const Color expected[] = {red, green, blue, white};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(mesh.vertices[i].color, expected[i]);
+    EXPECT_NEAR(mesh.vertices[i].normal.z, 1.0f, 1e-5f);
+  }
+  for (size_t i = 0; i < 6; i += 3) {
+    const Vec3 a = mesh.vertices[mesh.indices[i]].position, p = mesh.vertices[mesh.indices[i + 1]].position,
+               q = mesh.vertices[mesh.indices[i + 2]].position;
+    EXPECT_GT(Vec3::cross(p - a, q - a).z, 0) << "triangle " << i / 3;
   }
 }
 

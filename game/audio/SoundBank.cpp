@@ -3,11 +3,33 @@
 #include <filesystem>
 #include <span>
 
+#include "engine/audio/OggVorbis.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
 namespace game {
+
+engine::AudioClipPtr silentClip(const std::string& name) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = std::filesystem::path(name).stem().string();
+  clip->samples.assign(static_cast<size_t>(clip->sampleRate), 0.0f);
+  return clip;
+}
+
+namespace {
+
+engine::Result<engine::AudioClip> readClip(const std::string& resource) {
+  auto bytes = engine::loadResourceBytes(resource);
+  if (!bytes) return bytes.status();
+  const std::string name = std::filesystem::path(resource).stem().string();
+  if (std::filesystem::path(resource).extension() == ".ogg") {
+    return engine::OggVorbis::open(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), name);
+  }
+  return engine::WavFile::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), name);
+}
+
+}  // namespace
 
 SoundBank& SoundBank::shared() {
   static SoundBank bank;
@@ -18,15 +40,12 @@ engine::AudioClipPtr SoundBank::load(const std::string& resource, const Fallback
   std::lock_guard lock(mMutex);
   if (auto it = mClips.find(resource); it != mClips.end()) return it->second;
   engine::AudioClipPtr clip;
-  auto bytes = engine::loadResourceBytes(resource);
-  auto read = bytes ? engine::WavFile::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
-                                              std::filesystem::path(resource).stem().string())
-                    : engine::Result<engine::AudioClip>(bytes.status());
+  auto read = readClip(resource);
   if (read) {
     clip = std::make_shared<const engine::AudioClip>(std::move(*read));
   } else {
     engine::logError("sound " + resource + " is missing or damaged (" + read.message() + "); " +
-                     (fallback ? "synthesising it" : "playing nothing"));
+                     (fallback ? "using its stand-in" : "playing nothing"));
     if (fallback) clip = fallback();
   }
   mClips[resource] = clip;

@@ -12,6 +12,9 @@
 
 namespace game {
 
+// A second of silence named after `name`: what a missing piece of music plays.
+engine::AudioClipPtr silentClip(const std::string& name);
+
 class SoundBank {
  public:
   using Fallback = std::function<engine::AudioClipPtr()>;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/audio/OggVorbis.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/TempFolder_test.h"
 #include "engine/resources/AssetsOverride_test.h"
 #include "engine/resources/Resources.h"
 #include "game/audio/EffectSynth.h"
-#include "game/audio/RemixSynth.h"
 #include "game/progression/ContentData.h"
 
 namespace game {
@@ -31,7 +31,7 @@ TEST(SoundBankTest, ShippedEffectFilesMatchTheirSynthesisers) {
     engine::AudioClipPtr made;
   };
   for (const Case& c : {Case{names.moveTile, synthesizeWhoosh()}, Case{names.levelUP, synthesizeChime()},
-                        Case{names.buttonTouch, synthesizeClick()}, Case{names.remixes[5], synthesizeRemix(5)}}) {
+                        Case{names.buttonTouch, synthesizeClick()}}) {
     auto file = engine::WavFile::read(engine::resolveResource(c.resource));
     ASSERT_TRUE(file.isOk()) << file.message();
     EXPECT_EQ(file->sampleRate, c.made->sampleRate) << c.resource;
@@ -40,20 +40,6 @@ TEST(SoundBankTest, ShippedEffectFilesMatchTheirSynthesisers) {
     for (size_t i = 0; i < file->samples.size(); ++i) worst = std::max(worst, std::fabs(file->samples[i] - c.made->samples[i]));
     EXPECT_LT(worst, 1.0f / 16000) << c.resource << " is stale: run dt_soundgen";
     EXPECT_GT(rms(*file), 0.02f) << c.resource << " is silent";
-  }
-}
-
-TEST(SoundBankTest, RemixesAreEightBarLoopsOfTheDanceTempoAndAllDiffer) {
-  std::vector<engine::AudioClipPtr> remixes;
-  for (int i = 0; i < 16; ++i) remixes.push_back(synthesizeRemix(i, 8000));
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_NEAR(remixes[i]->length(), 16.0, 1e-3) << "8 bars of 4 beats at 120 beats a minute";
-    EXPECT_GT(rms(*remixes[i]), 0.05f) << i;
-    for (int j = 0; j < i; ++j) {
-      double diff = 0;
-      for (size_t k = 0; k < remixes[i]->samples.size(); ++k) diff += std::fabs(remixes[i]->samples[k] - remixes[j]->samples[k]);
-      EXPECT_GT(diff / static_cast<double>(remixes[i]->samples.size()), 0.01) << i << " sounds like " << j;
-    }
   }
 }
 
@@ -96,6 +82,33 @@ TEST_F(SoundBankFallbackTest, ADamagedFileIsNamedAndAGoodOneIsRead) {
   EXPECT_EQ(good->name, "good");
   EXPECT_EQ(good->samples.size(), 3u);
   EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
+}
+
+TEST_F(SoundBankFallbackTest, MusicStaysCompressedAndAnUnreadableRemixIsSilence) {
+  std::filesystem::create_directories(folder.path() / "Music");
+  engine::AudioClip tone;
+  tone.channels = 2;
+  for (int i = 0; i < 44100; ++i) tone.samples.insert(tone.samples.end(), 2, 0.3f * std::sin(i * 0.05f));
+  auto encoded = engine::OggVorbis::encode(tone);
+  ASSERT_TRUE(encoded.isOk()) << encoded.message();
+  std::ofstream(folder.path() / "Music" / "good.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(encoded->data()), static_cast<std::streamsize>(encoded->size()));
+  std::ofstream(folder.path() / "Music" / "bad.ogg") << "OggS but nothing after it";
+
+  const engine::AudioClipPtr good = bank.load("Music/good.ogg", [] { return silentClip("Music/good.ogg"); });
+  ASSERT_TRUE(good);
+  EXPECT_TRUE(good->streamed());
+  EXPECT_TRUE(good->samples.empty()) << "decoded only while it plays";
+  EXPECT_EQ(good->frameCount(), 44100);
+  EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+
+  for (const char* missing : {"Music/bad.ogg", "Music/none.ogg"}) {
+    const engine::AudioClipPtr clip = bank.load(missing, [missing] { return silentClip(missing); });
+    ASSERT_TRUE(clip) << missing;
+    EXPECT_GT(clip->length(), 0.5) << missing;
+    EXPECT_EQ(rms(*clip), 0.0f) << missing << " plays as silence";
+    EXPECT_EQ(log.count(engine::LogLevel::Error, missing), 1) << missing;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "game/audio/BGMPlayer.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/board/BoardInput.h"
 #include "game/board/LevelManager.h"
@@ -11,9 +12,9 @@
 #include "game/progression/GameSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/shops/LCShop.h"
 #include "game/services/SceneInstance.h"
 #include "game/services/YieldInstructionCache.h"
+#include "game/shops/LCShop.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
 #include "game/ui/Popup.h"
@@ -29,6 +30,7 @@ void MetroGame::start() {
   for (engine::Object* o : {getItemPopup.get(), getItemImage.get(), getItemFeaverImage.get()}) {
     if (auto* b = o ? o->getComponent<engine::Button>() : nullptr) b->onClick.addListener([this] { HideGetItemPopup(); });
   }
+  if (startWithSoundMute && BGMPlayer::instance) BGMPlayer::instance->Mute(true);
   if (startWithEffectMute && EffectPlayer::instance) EffectPlayer::instance->Mute(true);
   if (gameOverPanel) gameOverPanel->setActive(false);
 
@@ -43,6 +45,7 @@ void MetroGame::start() {
     // The record in play is the one we just changed: it carries its own checksum from now on.
     userData.makeChecksum();
   }
+  if (BGMPlayer::instance) BGMPlayer::instance->PlayMyRemix();
 
   UpdateUnlockableItem();
 

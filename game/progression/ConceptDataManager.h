@@ -34,6 +34,8 @@ struct RemixConcept {
   std::string description;
   int unlockPoint = 0;
   std::string image;
+  // Beats a minute: the dancers dance to it. Our dance clips are made at 120.
+  float bpm = 120;
 };
 
 class ConceptDataManager : public engine::Behaviour {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +55,10 @@ std::vector<Concept> conceptsOf(const json& root, const char* key, size_t least)
     c.unlockPoint = field(entry, "unlockPoint").get<int>();
     c.image = entry.value("image", std::string());
     if (c.unlockPoint < 0) throw std::runtime_error(std::string("a negative unlockPoint in \"") + key + "\"");
+    if constexpr (std::is_same_v<Concept, RemixConcept>) {
+      c.bpm = entry.value("bpm", 120.0f);
+      if (!(c.bpm >= 40 && c.bpm <= 240)) throw std::runtime_error("a remix's bpm must be 40 to 240");
+    }
     out.push_back(std::move(c));
   }
   return out;
@@ -134,7 +139,7 @@ GameSettingData defaultGameSetting() {
   for (int p = 1; p <= static_cast<int>(kMinScales); ++p) d.scales.push_back(0.8f + 0.02f * static_cast<float>(p));
   for (size_t i = 0; i < kMinDanceSets; ++i) d.danceSets.push_back("dance" + std::to_string(i));
   for (size_t i = 0; i < kMinRemixes; ++i) {
-    d.remixes.push_back("Music/remix" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav");
+    d.remixes.push_back("Music/remix" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogg");
   }
   d.moveTile = "Sounds/moveTile.wav";
   d.levelUP = "Sounds/levelUP.wav";

@@ -61,8 +61,8 @@ TEST(DancerLibraryTest, EveryModelAndControllerTheBoardSceneNamesResolves) {
   for (auto* a : engine.world().findObjectsOfType<engine::Animator>()) {
     if (a->object().compareTag("Dancer")) controllers.insert(a->controller);
   }
-  EXPECT_EQ(meshes.size(), static_cast<size_t>(1 + kDanceSetCount * kFigureCount + 2 + kStageMeshCount))
-      << "the cell, 66 dancers, the floor, the backdrop and the decorations' own meshes";
+  EXPECT_EQ(meshes.size(), static_cast<size_t>(2 + kDanceSetCount * kFigureCount + 2 + kStageMeshCount))
+      << "the cell, its light, 66 dancers, the floor, the backdrop and the decorations' own meshes";
   for (const std::string& name : meshes) {
     const engine::MeshData* mesh = lib.mesh(name);
     ASSERT_NE(mesh, nullptr) << name;

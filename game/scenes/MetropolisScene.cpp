@@ -8,10 +8,12 @@
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
 #include "engine/ui/Controls.h"
+#include "game/audio/BGMPlayer.h"
+#include "game/audio/DanceTempo.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/audio/EffectSynth.h"
-#include "game/audio/RemixSynth.h"
 #include "game/audio/SoundBank.h"
+#include "game/audio/SoundManager.h"
 #include "game/board/LandTile.h"
 #include "game/board/LandTileAnimator.h"
 #include "game/board/GridSelection.h"
@@ -167,7 +169,9 @@ GameSetting& buildContent(engine::World& world) {
   }
   SoundBank& sounds = SoundBank::shared();
   for (size_t i = 0; i < data.remixes.size(); ++i) {
-    setting.remixes.push_back(sounds.load(data.remixes[i], [i] { return synthesizeRemix(static_cast<int>(i)); }));
+    // A remix that cannot be read plays as silence; the game goes on.
+    const std::string name = data.remixes[i];
+    setting.remixes.push_back(sounds.load(name, [name] { return silentClip(name); }));
   }
   setting.moveTile = sounds.load(data.moveTile, [] { return synthesizeWhoosh(); });
   setting.levelUP = sounds.load(data.levelUP, [] { return synthesizeChime(); });
@@ -182,6 +186,17 @@ GameSetting& buildContent(engine::World& world) {
   }
 
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
+  world.createObject("BGMPlayer").addComponent<BGMPlayer>();
+  world.createObject("DanceTempo").addComponent<DanceTempo>();
+  // The older sound component keeps its three sources and effect clips; it has no music of its
+  // own, so its start-up plays nothing and the remix is the only music heard.
+  engine::Object& soundObject = world.createObject("SoundManager");
+  auto& soundManager = soundObject.addComponent<SoundManager>();
+  soundManager.audioSource = soundObject.addComponent<engine::AudioSource>();
+  soundManager.effectSource = soundObject.addComponent<engine::AudioSource>();
+  soundManager.musicSource = soundObject.addComponent<engine::AudioSource>();
+  soundManager.moveTileSound = setting.moveTile;
+  soundManager.levelUpEffect = setting.levelUP;
   return setting;
 }
 
@@ -244,9 +259,12 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
       item.image->color = item.nonColor;
       item.button = cellButton.addComponent<engine::Button>();
       gridSelection.buttons.push_back(item.button);
+      addCellLight(world, item, {x * 20.0f, 0, y * 20.0f});
     }
   }
   gridObject.addComponent<SelectionGridPlacement>().grid = gridSelection;
+  // The cell lights pulse with the music whenever the board is in its normal view.
+  gridSelection.spectrumModeAtStart = true;
 
   // The top bar: dance points, celebrity points, the business day and the settings button.
   engine::Object& topBar = control(world, canvas, "TopBar", kTop, {0, 0}, {0, 160});
@@ -356,6 +374,12 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
     effects->soundMuteToggle = popup._sSoundMuteToggle;
     popup._sSoundMuteToggle->onValueChanged.addListener([](bool) {
       if (EffectPlayer::instance) EffectPlayer::instance->toggleSound();
+    });
+  }
+  if (BGMPlayer* music = world.findObjectOfType<BGMPlayer>()) {
+    music->soundMuteToggle = popup._sSoundMuteToggle;
+    popup._sSoundMuteToggle->onValueChanged.addListener([](bool) {
+      if (BGMPlayer::instance) BGMPlayer::instance->toggleSound();
     });
   }
 }

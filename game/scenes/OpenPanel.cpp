@@ -47,6 +47,12 @@ bool shopCostums(MetroGame& board) {
 bool itemsBan(MetroGame& board) { return press(board.deleteBlockButton.get()) && board.isSelectionMode; }
 bool itemsChange(MetroGame& board) { return press(board.changeBlockButton.get()) && board.isSelectionMode; }
 
+// No button opens it: the fever reward does, after an advertisement.
+bool getItem(MetroGame& board) {
+  board.ShowGetItemPopup(ItemType::Trim);
+  return board.getItemPopup && board.getItemPopup->activeSelf();
+}
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -54,6 +60,7 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"danceset", "the dance set panel on its dance page", danceSet},
       {"danceset:stages", "the dance set panel on its stage page", danceSetStages},
       {"danceset:remixes", "the dance set panel on its remix page", danceSetRemixes},
+      {"getitem", "the item reward popup, as after a fever reward of a Trim item", getItem},
       {"shop", "the celebrity shop on its first page (the video offer)", shop},
       {"shop:items", "the celebrity shop on its item page", shopItems},
       {"shop:costumes", "the celebrity shop on its costume page", shopCostums},

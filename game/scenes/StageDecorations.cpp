@@ -128,7 +128,7 @@ void neonMesh(MeshBuilder& b) {
     Vec3 last{};
     for (int i = 0; i <= n; ++i) {
       const float a = kPi * static_cast<float>(i) / n;
-      const Vec3 p{30 + radius * std::cos(a), kFloorY + radius * 0.5f * std::sin(a), -80};
+      const Vec3 p{30 + radius * std::cos(a), kFloorY + radius * 0.36f * std::sin(a), -80};
       if (i > 0) b.limb(last, p, tube, tube, colour, kNoSkin, 5);
       last = p;
     }

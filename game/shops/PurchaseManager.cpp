@@ -1,6 +1,7 @@
 #include "game/shops/PurchaseManager.h"
 
 #include "game/board/MetroGame.h"
+#include "game/services/SceneInstance.h"
 #include "game/shops/LCShop.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/Popup.h"
@@ -35,13 +36,7 @@ void showShortOfPoints(Popup& popup) {
 
 }  // namespace
 
-void PurchaseManager::awake() {
-  if (!instance) instance = this;
-}
-
-void PurchaseManager::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
-}
+void PurchaseManager::awake() { claimSceneInstance(instance, this); }
 
 void PurchaseManager::PurchaseItem(const ProductInfo& product) {
   MetroGame* board = MetroGame::instance.get();

@@ -16,7 +16,6 @@ class PurchaseManager : public engine::Behaviour {
   engine::Ref<LCShop> shop;
 
   void awake() override;
-  void onDestroy() override;
 
   // Offers `product` with a question, or says the points are short.
   void PurchaseItem(const ProductInfo& product);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/gl/CanvasPainter.h"
+#include "engine/platform/gl/Screenshot.h"
 #include "engine/platform/sdl/DesktopApp.h"
 #include "engine/platform/sdl/SdlEventQueue.h"
 #include "engine/ui/CanvasLayout.h"
@@ -142,6 +143,37 @@ TEST_P(DanceSetWindowTest, TabsAndTheAdoptButtonAnswerClicks) {
 
   click(panel().returnButton->object());
   EXPECT_FALSE(board().danceSet->activeSelf());
+}
+
+TEST_P(DanceSetWindowTest, TheDoublingTagIsDrawnInItsColourNotAsCharacters) {
+  open({540, 960}, 0, 0);
+  mApp->keepFrames(true);
+  // The game-over panel's dance points with the tag, alone on the screen's dark background.
+  engine::Text& points = *board().dancePoint;
+  board().gameOverPanel->setActive(true);
+  board().tryAgrainButton->object().setActive(false);
+  board().continueButton->object().setActive(false);
+  auto countIn = [&](const std::string& text, bool (*match)(const std::uint8_t*)) {
+    points.text = text;
+    draw(2);
+    const engine::ScreenRect r = screenRect(points.object());
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) n += match(mApp->lastFrame().at(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  auto rust = [](const std::uint8_t* p) { return p[0] > 120 && p[1] < 70 && p[2] < 50; };
+  auto ink = [](const std::uint8_t* p) { return p[0] > 150 && p[1] > 60 && p[2] > 100; };  // the counter's pink
+  const int plainInk = countIn("8,192", ink);
+  const int tagged = countIn("8,192<color=#AA2200>x2</color>", rust);
+  const int untaggedRust = countIn("8,192", rust);
+  const int raw = countIn("8,192<color=#AA2200>x2</color>", ink);
+  EXPECT_GT(tagged, 40) << "the x2 in its rust colour";
+  EXPECT_LT(untaggedRust, 5);
+  // The tag's characters are not drawn: the counter's own colour covers about as much as "8,192".
+  EXPECT_LT(raw, plainInk * 3 / 2);
+  EXPECT_GT(raw, plainInk / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DanceSetWindowTest,

@@ -1,6 +1,7 @@
 // Plain stand-in figures for the window tests: one white, lightly skinned block figure under
-// every dancer name the board scene uses, a floor slab as the cell, and a bobbing clip, so the
-// tests see the material colours the board gives its tiles and do not depend on the real models.
+// every dancer name the board scene uses, a floor slab as the cell with a plate as its light, and a
+// bobbing clip, so the tests see the material colours the board gives its tiles and do not depend
+// on the real models.
 #pragma once
 
 #include <memory>
@@ -53,6 +54,11 @@ inline void registerStandInModels() {
   addBox(*cell, {-9, -1.5f, -9}, {9, 0, 9}, 0);
   for (auto& v : cell->vertices) v.color = {0.24f, 0.2f, 0.36f, 1};
   lib.addMesh("cell", cell);
+  // The cell's light: a thin plate on its top in the same dark colour.
+  auto light = std::make_shared<engine::MeshData>();
+  addBox(*light, {-7, 0, -7}, {7, 0.1f, 7}, 0);
+  for (auto& v : light->vertices) v.color = {0.24f, 0.2f, 0.36f, 1};
+  lib.addMesh("cell-light", light);
 
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = "standin-bob";

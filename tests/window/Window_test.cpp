@@ -95,9 +95,9 @@ TEST_F(WindowTest, OpensOnTheBoardSceneAndDrawsItsObjectsAndControls) {
   ASSERT_TRUE(game::MetroGame::instance);
   EXPECT_EQ(board().gameState, GameStates::waitingForInput);
   EXPECT_EQ(tileCount(), 2);
-  // Sixteen cell bases, the two dealt dancers, the floor and the backdrop: no stage is owned yet and
-  // the model view is off.
-  EXPECT_EQ(mApp->renderer().drawnMeshes(), 20);
+  // Sixteen cell bases, their sixteen lights, the two dealt dancers, the floor and the backdrop:
+  // no stage is owned yet and the model view is off.
+  EXPECT_EQ(mApp->renderer().drawnMeshes(), 36);
   EXPECT_GT(mApp->painter().drawnControls(), 20);
   const engine::Pixels& frame = mApp->lastFrame();
   ASSERT_EQ(frame.width, kWidth);

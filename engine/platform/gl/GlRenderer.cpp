@@ -326,7 +326,7 @@ void GlRenderer::drawRenderer(Renderer& r, float time) {
           const int last = static_cast<int>(ctl->clips.size()) - 1;
           const int index = ctl->clipParameter.empty() ? 0 : a->getInteger(ctl->clipParameter);
           clip = lib.clip(ctl->clips[static_cast<size_t>(std::clamp(index, 0, last))]);
-          clipTime = time * ctl->speed * a->speed;
+          clipTime = a->time >= 0 ? a->time : time * ctl->speed * a->speed;
         }
       }
       const Pose pose = samplePose(*skeleton, clip, clipTime);

@@ -12,7 +12,7 @@
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/gl/GuiLayer.h"
 #include "engine/platform/gl/Screenshot.h"
-#include "engine/platform/sdl/SdlAudio.h"
+#include "engine/platform/AudioDevice.h"
 #include "engine/ui/ImmediateGui.h"
 
 namespace engine {
@@ -41,10 +41,11 @@ DesktopApp::~DesktopApp() {
   mPainter.reset();
   mGui.reset();
   mRenderer.reset();
+  mEngine.mixer().detach();
   mAudio.reset();
 }
 
-bool DesktopApp::hasSound() const { return mAudio && mAudio->isOpen(); }
+bool DesktopApp::hasSound() const { return mEngine.mixer().realTime(); }
 
 const Pixels& DesktopApp::lastFrame() const {
   static const Pixels kNone;
@@ -64,8 +65,8 @@ Status DesktopApp::open(const DesktopConfig& config) {
   };
   mImmediate = std::make_unique<PointerGui>(mEngine.input());
   if (config.audio) {
-    mAudio = std::make_unique<SdlAudio>();
-    mAudio->open();  // logs once and stays silent when there is no device
+    mAudio = createSdlAudioDevice();
+    if (auto s = mEngine.mixer().attach(*mAudio); !s) logWarning(s.message() + "; the game runs silent");
   }
 
   mWindow.onPause = [this](bool paused) { mEngine.setApplicationPaused(paused); };
@@ -110,7 +111,6 @@ void DesktopApp::runFrame() {
   }
   mLastTick = start;
   mEngine.runFrame(dt);
-  if (mAudio) mAudio->pump(mEngine.mixer());
   const double cpuEnd = nowMs();
   if (mMeasure) glFinish();
   mWindow.present();

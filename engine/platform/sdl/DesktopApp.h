@@ -1,7 +1,7 @@
 // The desktop backend of one run: the window, the renderer, the interface layer and the sound
 // device, hooked into the engine's frame. A frame is: read the devices, run the game, draw the
-// 3D world, draw the interface (which also turns clicks into presses), top up the sound queue,
-// show the picture.
+// 3D world, draw the interface (which also turns clicks into presses), show the picture. The sound
+// device is fed by the engine's mixer.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +19,7 @@ class Engine;
 class GlRenderer;
 class GuiLayer;
 class CanvasPainter;
-class SdlAudio;
+class AudioDevice;
 class PointerGui;
 struct Pixels;
 
@@ -56,7 +56,7 @@ class DesktopApp : public Desktop, public platform::Renderer {
   std::unique_ptr<GlRenderer> mRenderer;
   std::unique_ptr<GuiLayer> mGui;
   std::unique_ptr<CanvasPainter> mPainter;
-  std::unique_ptr<SdlAudio> mAudio;
+  std::unique_ptr<AudioDevice> mAudio;
   std::unique_ptr<PointerGui> mImmediate;
   std::unique_ptr<Pixels> mLastFrame;
   std::filesystem::path mScreenshotFile;

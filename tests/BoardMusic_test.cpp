@@ -1,0 +1,143 @@
+// The board scene's music: the mounted remix plays from the start, the cell lights pulse with
+// it, and the settings panel's sound switch silences and restores it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/audio/BGMPlayer.h"
+#include "game/audio/DanceTempo.h"
+#include "game/audio/EffectPlayer.h"
+#include "game/audio/SoundManager.h"
+#include "game/board/GridSelection.h"
+#include "game/progression/ConceptDataManager.h"
+#include "game/progression/GameSetting.h"
+#include "game/ui/Popup.h"
+#include "tests/support/BoardSceneFixture.h"
+
+namespace {
+
+using game::BGMPlayer;
+
+class BoardMusicTest : public test::BoardSceneFixture {
+ protected:
+  BGMPlayer& music() { return *BGMPlayer::instance; }
+  game::GridSelection& grid() { return *board().gridSelection; }
+};
+
+TEST_F(BoardMusicTest, TheMountedRemixPlaysAndTheCellLightsFollowItsSecondBand) {
+  startScene();
+  frames(1);
+  ASSERT_TRUE(BGMPlayer::instance);
+  EXPECT_TRUE(music().IsPlaying());
+  EXPECT_EQ(music().Clip(), game::GameSetting::instance->remixes[board().userData.currentRemix]);
+  EXPECT_TRUE(music().onSpectrum) << "the grid's music mode is on from the start";
+  EXPECT_FLOAT_EQ(music().Volume(), 1.0f);
+  auto* sounds = engine().world().findObjectOfType<game::SoundManager>();
+  ASSERT_TRUE(sounds);
+  for (const engine::AudioSource* s : sounds->object().getComponents<engine::AudioSource>()) {
+    EXPECT_FALSE(s->isPlaying()) << "the remix is the only music: the sound manager's start plays nothing";
+  }
+
+  const auto items = grid().items();
+  ASSERT_EQ(items.size(), 16u);
+  float lowest = 1, highest = 0;
+  for (int f = 0; f < 240; ++f) {
+    frames(1);
+    const float band1 = music().visualScale[1];
+    for (const game::GridSelectionItem* item : items) {
+      ASSERT_FLOAT_EQ(item->image->color.a, band1) << "frame " << f;
+    }
+    const float lit = std::min(1.0f, band1);
+    lowest = std::min(lowest, lit);
+    highest = std::max(highest, lit);
+  }
+  EXPECT_GT(highest - lowest, 0.3f) << "the lights pulse with the music";
+
+  // Once the music stops the bands fall to 0 and the pads go back to their own colour.
+  music().Stop();
+  frames(200);
+  for (float level : music().visualScale) EXPECT_EQ(level, 0.0f);
+  for (const game::GridSelectionItem* item : items) {
+    EXPECT_FLOAT_EQ(item->light->material.color.r, item->lightBase.r);
+  }
+}
+
+TEST_F(BoardMusicTest, TheSoundSwitchMutesAndRestoresMusicAndEffects) {
+  game::MetropolisOptions options;
+  options.startWithSoundMute = true;
+  startScene(options);
+  frames(1);
+  EXPECT_TRUE(music().Mute()) << "muted from the start";
+  EXPECT_FALSE(game::EffectPlayer::instance->Mute());
+
+  engine::Toggle& toggle = *game::Popup::instance->_sSoundMuteToggle;
+  toggle.setIsOn(false);
+  EXPECT_TRUE(music().Mute());
+  EXPECT_TRUE(game::EffectPlayer::instance->Mute());
+  toggle.setIsOn(true);
+  EXPECT_FALSE(music().Mute());
+  EXPECT_FALSE(game::EffectPlayer::instance->Mute());
+  EXPECT_TRUE(music().IsPlaying()) << "muting never stops the music";
+}
+
+TEST_F(BoardMusicTest, TheSelectionViewOpensUnpaintedAndTheLightsComeBackAfterIt) {
+  startScene();
+  frames(30);
+  // A board where swaps are possible: the swap button opens the selection view.
+  setBoard({2, 4, 0, 0,  //
+            0, 0, 0, 0,  //
+            0, 0, 0, 0,  //
+            0, 0, 0, 0});
+  board().changeBlockButton->press();
+  ASSERT_TRUE(board().isSelectionMode);
+  EXPECT_FALSE(music().onSpectrum) << "the selection view takes the grid off the music";
+  frames(10);
+  for (const game::GridSelectionItem* item : grid().items()) {
+    EXPECT_EQ(item->image->color, item->nonColor) << "cells show unpicked, not the music's white";
+    EXPECT_TRUE(item->image->enabled()) << "the buttons' images are over the board while picking";
+  }
+
+  board().changeBlockButton->press();  // the same button again leaves the view
+  ASSERT_FALSE(board().isSelectionMode);
+  frames(30);
+  EXPECT_TRUE(music().onSpectrum) << "back in the normal view the lights follow the music again";
+  for (const game::GridSelectionItem* item : grid().items()) {
+    EXPECT_FLOAT_EQ(item->image->color.a, music().visualScale[1]);
+    EXPECT_FALSE(item->image->enabled()) << "outside the view the image shows as the cell's light only";
+  }
+}
+
+// Where the dancers are within a bar, in beats, and where the music is.
+double danceBeat(const engine::Animator& a) { return std::fmod(a.time / 0.5, 4.0); }
+double musicBeat(double bpm) {
+  return std::fmod(BGMPlayer::instance->audioSource->time() * bpm / 60 - game::DanceTempo::kPickupBeats + 8, 4.0);
+}
+double beatDistance(double a, double b) { return std::abs(std::remainder(a - b, 4.0)); }
+
+TEST_F(BoardMusicTest, TheDancersDanceToThePlayingRemixsTempoOnItsBeat) {
+  startScene();
+  frames(120);
+  const auto& concepts = game::ConceptDataManager::instance->remixConcept;
+  const auto& remixes = game::GameSetting::instance->remixes;
+  auto* tempo = engine().world().findObjectOfType<game::DanceTempo>();
+  ASSERT_TRUE(tempo);
+  EXPECT_DOUBLE_EQ(tempo->bpm(), concepts[0].bpm);
+
+  std::vector<engine::Animator*> dancers;
+  for (auto* a : engine().world().findObjectsOfType<engine::Animator>()) {
+    if (a->object().compareTag("Dancer")) dancers.push_back(a);
+  }
+  ASSERT_FALSE(dancers.empty());
+  for (const engine::Animator* a : dancers) EXPECT_LT(beatDistance(danceBeat(*a), musicBeat(concepts[0].bpm)), 0.05);
+
+  // A preview of another remix: within a few frames the dancers take its tempo and its beat.
+  music().Play(remixes[3], true);
+  frames(30);
+  EXPECT_DOUBLE_EQ(tempo->bpm(), concepts[3].bpm);
+  const double before = danceBeat(*dancers[0]);
+  frames(60);
+  EXPECT_LT(beatDistance(danceBeat(*dancers[0]) - before, concepts[3].bpm / 60), 0.05) << "a second of dance is bpm/60 beats";
+  for (const engine::Animator* a : dancers) EXPECT_LT(beatDistance(danceBeat(*a), musicBeat(concepts[3].bpm)), 0.05);
+}
+
+}  // namespace
