@@ -136,8 +136,7 @@ int runGame(const Options& options) {
     if (options.serverCa) curl.caFile = *options.serverCa;
     transport = std::make_shared<engine::net::CurlTransport>(curl);
     if (options.server) {
-      std::string why;
-      auto url = engine::net::parseServerUrl(*options.server, why);
+      auto url = engine::net::parseServerUrl(*options.server);
       server = std::make_shared<game::GameServer>(transport, url->origin(), url->origin());
     } else if (options.scene == "metropolis") {
       embedded = std::make_unique<EmbeddedServer>(*folder);

@@ -97,8 +97,9 @@ std::optional<game::DeviceLanguage> parseLanguageOption(const std::string& value
   return std::nullopt;
 }
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
   Options o;
+  std::string error;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -115,20 +116,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--data-dir") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       o.dataDir = v;
     } else if (a == "--frames") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       if (!parseNumber(v, o.frames) || o.frames < 0) {
-        error = "--frames needs a whole number of frames, 0 or more";
-        return std::nullopt;
+        return engine::Status::error("--frames needs a whole number of frames, 0 or more");
       }
     } else if (a == "--play") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       unsigned seed = 0;
       if (!parseNumber(v, seed)) {
-        error = "--play needs a seed from 0 to 4294967295";
-        return std::nullopt;
+        return engine::Status::error("--play needs a seed from 0 to 4294967295");
       }
       o.playSeed = seed;
     } else if (a == "--print-record") {
@@ -138,81 +137,68 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a.rfind("--autoplay=", 0) == 0) {
       int depth = 0;
       if (!parseNumber(a.substr(11), depth) || depth < 1 || depth > 8) {
-        error = "--autoplay=D needs a depth from 1 to 8";
-        return std::nullopt;
+        return engine::Status::error("--autoplay=D needs a depth from 1 to 8");
       }
       o.autoplayDepth = depth;
     } else if (a == "--window") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       const size_t x = v.find('x');
       if (x == std::string::npos || !parseNumber(v.substr(0, x), o.windowWidth) ||
           !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64) {
-        error = "--window needs a size like 540x960 (64 or more each way)";
-        return std::nullopt;
+        return engine::Status::error("--window needs a size like 540x960 (64 or more each way)");
       }
     } else if (a == "--screenshot") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       o.screenshot = v;
     } else if (a == "--bench-frames") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       long long n = 0;
       if (!parseNumber(v, n) || n < 1) {
-        error = "--bench-frames needs a whole number of frames, 1 or more";
-        return std::nullopt;
+        return engine::Status::error("--bench-frames needs a whole number of frames, 1 or more");
       }
       o.benchFrames = n;
     } else if (a == "--open") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       if (!game::findPanelOpener(v)) {
         std::string known;
         for (const game::PanelOpener& p : game::panelOpeners()) known += (known.empty() ? "" : ", ") + std::string(p.name);
-        error = "unknown panel \"" + v + "\" (known: " + known + ")";
-        return std::nullopt;
+        return engine::Status::error("unknown panel \"" + v + "\" (known: " + known + ")");
       }
       o.open = v;
     } else if (a == "--scene") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       if (v != "metropolis" && v != "standalone") {
-        error = "unknown scene \"" + v + "\" (known: metropolis, standalone)";
-        return std::nullopt;
+        return engine::Status::error("unknown scene \"" + v + "\" (known: metropolis, standalone)");
       }
       o.scene = v;
     } else if (a == "--server") {
-      if (!value(v)) return std::nullopt;
-      std::string why;
-      auto url = engine::net::parseServerUrl(v, why);
-      if (!url) {
-        error = "--server " + v + ": " + why;
-        return std::nullopt;
-      }
+      if (!value(v)) return engine::Status::error(error);
+      auto url = engine::net::parseServerUrl(v);
+      if (!url) return engine::Status::error("--server " + v + ": " + url.message());
       // The account secret travels with every request: in the clear only over this machine.
       if (url->scheme == "http" && !url->loopback()) {
-        error = "--server " + v + ": plain http is only allowed to a loopback address; use https";
-        return std::nullopt;
+        return engine::Status::error("--server " + v + ": plain http is only allowed to a loopback address; use https");
       }
       o.server = v;
     } else if (a == "--server-ca") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       o.serverCa = v;
     } else if (a == "--realtime") {
       o.realtime = true;
     } else if (a == "--bench-online-saves") {
       o.benchOnlineSaves = true;
     } else if (a == "--language") {
-      if (!value(v)) return std::nullopt;
+      if (!value(v)) return engine::Status::error(error);
       o.language = parseLanguageOption(v);
       if (!o.language) {
-        error = "unknown language \"" + v + "\" (for example English, Korean or ko_KR)";
-        return std::nullopt;
+        return engine::Status::error("unknown language \"" + v + "\" (for example English, Korean or ko_KR)");
       }
     } else {
-      error = "unknown option \"" + a + "\"";
-      return std::nullopt;
+      return engine::Status::error("unknown option \"" + a + "\"");
     }
   }
   if (o.serverCa && !o.server) {
-    error = "--server-ca needs --server";
-    return std::nullopt;
+    return engine::Status::error("--server-ca needs --server");
   }
   return o;
 }

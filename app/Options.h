@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "game/ui/DeviceLanguage.h"
 
 namespace app {
@@ -39,7 +40,7 @@ std::optional<game::DeviceLanguage> parseLanguageOption(const std::string& value
 
 // Parses the options of the game itself (not the subcommands). On a usage error, returns nothing
 // and writes the reason to `error`.
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+engine::Result<Options> parseOptions(const std::vector<std::string>& args);
 
 extern const char* const kUsage;
 

@@ -22,10 +22,9 @@ int main(int argc, char** argv) {
     if (command == "autoplay") return game::runAutoplayCommand(rest, std::cout, std::cerr);
     if (command == "spectrum") return game::runSpectrumCommand(rest, std::cout, std::cerr);
   }
-  std::string error;
-  auto options = app::parseOptions(args, error);
+  auto options = app::parseOptions(args);
   if (!options) {
-    std::fprintf(stderr, "dancetiles: %s\nTry 'dancetiles --help'.\n", error.c_str());
+    std::fprintf(stderr, "dancetiles: %s\nTry 'dancetiles --help'.\n", options.message().c_str());
     return 2;
   }
   if (options->help) {

@@ -242,23 +242,20 @@ bool ServerUrl::loopback() const {
   return host.rfind("127.", 0) == 0;
 }
 
-std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string& error) {
+Result<ServerUrl> parseServerUrl(std::string_view text) {
   ServerUrl url;
   const auto sep = text.find("://");
   if (sep == std::string_view::npos) {
-    error = "the server address must start with http:// or https://";
-    return std::nullopt;
+    return Status::error("the server address must start with http:// or https://");
   }
   url.scheme = std::string(text.substr(0, sep));
   std::transform(url.scheme.begin(), url.scheme.end(), url.scheme.begin(), [](unsigned char c) { return std::tolower(c); });
   if (url.scheme != "http" && url.scheme != "https") {
-    error = "the server address must start with http:// or https://";
-    return std::nullopt;
+    return Status::error("the server address must start with http:// or https://");
   }
   std::string_view rest = text.substr(sep + 3);
   if (rest.find_first_of("?#@ \t") != std::string_view::npos) {
-    error = "the server address may not carry a query, a fragment, a user or blanks";
-    return std::nullopt;
+    return Status::error("the server address may not carry a query, a fragment, a user or blanks");
   }
   const auto slash = rest.find('/');
   std::string_view authority = rest.substr(0, slash);
@@ -271,14 +268,12 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string& erro
   if (!authority.empty() && authority.front() == '[') {
     const auto close = authority.find(']');
     if (close == std::string_view::npos) {
-      error = "the server address has an unclosed '['";
-      return std::nullopt;
+      return Status::error("the server address has an unclosed '['");
     }
     host = authority.substr(0, close + 1);
     if (close + 1 < authority.size()) {
       if (authority[close + 1] != ':') {
-        error = "the server address has text after its host";
-        return std::nullopt;
+        return Status::error("the server address has text after its host");
       }
       port = authority.substr(close + 2);
     }
@@ -288,8 +283,7 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string& erro
   }
   if (host.empty() || host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-[]:") !=
                           std::string_view::npos) {
-    error = "the server address has no valid host";
-    return std::nullopt;
+    return Status::error("the server address has no valid host");
   }
   url.host = std::string(host);
   std::transform(url.host.begin(), url.host.end(), url.host.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -298,8 +292,7 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string& erro
     int p = 0;
     auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), p);
     if (ec != std::errc{} || end != port.data() + port.size() || p < 1 || p > 65535) {
-      error = "the server address has no valid port";
-      return std::nullopt;
+      return Status::error("the server address has no valid port");
     }
     url.port = p;
   }

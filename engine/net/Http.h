@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "engine/core/Task.h"
 
 namespace engine::net {
@@ -99,6 +100,6 @@ struct ServerUrl {
   bool loopback() const;
 };
 // Parses a server address; on failure returns nothing and says why in `error`.
-std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string& error);
+Result<ServerUrl> parseServerUrl(std::string_view text);
 
 }  // namespace engine::net

@@ -113,14 +113,13 @@ TEST(ServerUrlTest, AcceptsWhatTheGameCanUseAndSaysWhyNot) {
       {"https://exa mple.org", false, "", false},
   };
   for (const auto& c : cases) {
-    std::string error;
-    auto url = parseServerUrl(c.text, error);
-    EXPECT_EQ(url.has_value(), c.valid) << c.text;
+    auto url = parseServerUrl(c.text);
+    EXPECT_EQ(url.isOk(), c.valid) << c.text;
     if (url) {
       EXPECT_EQ(url->origin(), c.origin) << c.text;
       EXPECT_EQ(url->loopback(), c.loopback) << c.text;
     } else {
-      EXPECT_FALSE(error.empty()) << c.text;
+      EXPECT_FALSE(url.message().empty()) << c.text;
     }
   }
 }
