@@ -11,6 +11,7 @@
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/AdsManager.h"
+#include "game/services/FacebookHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/services/SceneInstance.h"
 #include "game/services/YieldInstructionCache.h"
@@ -88,6 +89,7 @@ void MetroGame::start() {
 
   startRoutine("UpdateAutoSave", UpdateAutoSave());
   AdsManager::instance()->initialize();
+  if (!FacebookHelper::instance()->initialized()) FacebookHelper::instance()->initialize();
 
   GlobalTimeServerManager::instance()->IsDone = [self = engine::Ref<MetroGame>(this)](bool ok) {
     if (self) self->OnTimeSyncDone(ok);

@@ -14,6 +14,7 @@
 #include "game/board/MetroGame.h"
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/DancePoints.h"
+#include "game/services/FacebookHelper.h"
 #include "game/services/YieldInstructionCache.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/LocalizationManager.h"
@@ -25,8 +26,9 @@ void MetroGame::ScoreToDancePoint() {
   const int score = scoreManager() ? scoreManager()->getScore() : this->score;
   const int gain = DancePointGain(score);
   userData.dancePoint = AddDancePoints(userData.dancePoint, gain);
-  // The daily dance-point leaderboard receives `gain` and the level-achieved event the level
-  // here, once the games service and the analytics module are part of the game.
+  // The daily dance-point leaderboard receives `gain` here, once the games service is part of
+  // the game.
+  FacebookHelper::instance()->LogAchieveLevelEvent(std::to_string(levelManager() ? levelManager()->level : 0));
   if (ScoreManager* s = scoreManager()) s->clearScore();
   if (dancePointText) dancePointText->text = formatThousands(userData.dancePoint);
   CheckUnlockableItem();

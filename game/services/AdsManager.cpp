@@ -1,12 +1,36 @@
 #include "game/services/AdsManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+
+#include <algorithm>
+#include <sstream>
 
 namespace game {
 namespace {
 bool onPhone() { return engine::Engine::current().platform().isMobile(); }
 float frameTime() { return engine::Engine::current().time().deltaTime(); }
+engine::RuntimePlatform platformKind() { return engine::Engine::current().platform().kind; }
+
+// The unit id of the platform the game runs on; none off the phones.
+const std::string* platformUnit(const std::string& android, const std::string& ios) {
+  switch (platformKind()) {
+    case engine::RuntimePlatform::Android:
+      return &android;
+    case engine::RuntimePlatform::IPhonePlayer:
+      return &ios;
+    default:
+      return nullptr;
+  }
+}
+
+// A copy runs: the action may start a new request, which replaces the stored one.
+void runCopy(const AdsAction& action) {
+  if (!action) return;
+  AdsAction copy = action;
+  copy();
+}
 }  // namespace
 
 void AdsModule::requestRewardVideo(AdsAction succeed, AdsAction failed, AdsAction cancelled) {
@@ -20,6 +44,118 @@ void AdsModule::requestRewardVideo(AdsAction succeed, AdsAction failed, AdsActio
 void AdsManager::awake() {
   GenericSingleton<AdsManager>::awake();
   if (adsList.empty()) adsList[AdsType::Admob] = std::make_unique<AdmobModule>();
+}
+
+void AdsManager::update() {
+  const float seconds = frameTime();
+  for (auto& [type, m] : adsList) m->tick(seconds);
+}
+
+void AdsManager::useNetwork(std::shared_ptr<AdNetwork> network) {
+  adsList[AdsType::Admob] = std::make_unique<AdmobModule>(std::move(network));
+}
+
+bool AdLoadRetry::failed() {
+  const bool now = mFailures == 0;
+  if (!now) {
+    float pause = firstPauseSeconds;
+    for (int i = 1; i < mFailures && pause < longestPauseSeconds; ++i) pause *= 2;
+    mWaitLeft = std::min(pause, longestPauseSeconds);
+  }
+  if (mFailures < 1000) ++mFailures;
+  return now;
+}
+
+void AdLoadRetry::succeeded() {
+  mFailures = 0;
+  mWaitLeft = -1;
+}
+
+bool AdLoadRetry::tick(float seconds) {
+  if (mWaitLeft < 0) return false;
+  mWaitLeft -= seconds;
+  if (mWaitLeft > 0) return false;
+  mWaitLeft = -1;
+  return true;
+}
+
+AdmobModule::AdmobModule(std::shared_ptr<AdNetwork> network)
+    : mNetwork(network ? std::move(network) : std::make_shared<NoAdNetwork>()) {}
+
+AdmobModule::~AdmobModule() {
+  // The rewarded video belongs to the network and may outlive this module.
+  if (rewardBasedVideo) rewardBasedVideo->handlers = {};
+  if (bannerView) bannerView->destroy();
+  if (interstitial) interstitial->destroy();
+}
+
+void AdmobModule::initialize() {
+  switch (platformKind()) {
+    case engine::RuntimePlatform::Android:
+      mNetwork->initialize(advertisementAdmobAndroidAppId);
+      break;
+    case engine::RuntimePlatform::IPhonePlayer:
+      mNetwork->setPauseAppInBackground(true);
+      mNetwork->initialize(advertisementAdmobIosAppId);
+      break;
+    default:
+      break;
+  }
+}
+
+void AdmobModule::loadBanner() {
+  const std::string* unit = platformUnit(advertisementAdmobAndroidBannerId, advertisementAdmobIosBannerId);
+  if (!unit) return;
+  // A second start-up must not leave the first banner on screen with nothing to hide it.
+  if (bannerView) bannerView->destroy();
+  bannerView = mNetwork->createBanner(*unit);
+  if (!bannerView) return;
+  bannerView->handlers.loaded = [] { engine::logInfo("HandleAdLoaded event received"); };
+  bannerView->handlers.failedToLoad = [](const std::string& message) {
+    engine::logInfo("HandleFailedToReceiveAd event received with message: " + message);
+  };
+  bannerView->handlers.opened = [] { engine::logInfo("HandleAdOpened event received"); };
+  bannerView->handlers.closed = [] { engine::logInfo("HandleAdClosed event received"); };
+  bannerView->handlers.leavingApplication = [] { engine::logInfo("HandleAdLeavingApplication event received"); };
+  bannerView->load();
+}
+
+void AdmobModule::showBanner() {
+  if (bannerView) bannerView->show();
+}
+
+void AdmobModule::hideBanner() {
+  if (bannerView) bannerView->hide();
+}
+
+void AdmobModule::loadInterstitial() {
+  if (interstitial) {
+    interstitial->destroy();
+    interstitial.reset();
+  }
+  const std::string* unit = platformUnit(advertisementAdmobAndroidInterstitialId, advertisementAdmobIosInterstitialId);
+  if (!unit) return;
+  interstitial = mNetwork->createInterstitial(*unit);
+  if (!interstitial) return;
+  interstitial->handlers.loaded = [this] {
+    engine::logInfo("HandleInterstitialAdLoaded event received");
+    mInterstitialRetry.succeeded();
+  };
+  interstitial->handlers.failedToLoad = [this](const std::string& message) {
+    engine::logInfo("HandleInterstitialFailedToReceiveAd event received with message: " + message);
+    // The first retry is made on the next frame, not from inside the handler: reloading
+    // destroys the interstitial that is reporting.
+    if (mInterstitialRetry.failed()) mInterstitialReloadDue = true;
+  };
+  interstitial->handlers.opened = [] { engine::logInfo("HandleInterstitialAdOpened event received"); };
+  interstitial->handlers.closed = [this] {
+    engine::logInfo("HandleInterstitialAdClosed event received");
+    mInterstitialReloadDue = true;
+  };
+  interstitial->handlers.leavingApplication = [] {
+    engine::logInfo("HandleInterstitialAdLeavingApplication event received");
+  };
+  interstitial->load();
 }
 
 std::vector<AdsType> AdsManager::allTypes() const {
@@ -144,6 +280,64 @@ engine::Routine AdsManager::rewardedRoutine(std::vector<AdsType> types, AdsActio
     }
   }
   if (fail) fail();
+}
+
+bool AdmobModule::isInterstitialReady() const { return interstitial && interstitial->isLoaded(); }
+
+void AdmobModule::showInterstitial() {
+  if (interstitial) interstitial->show();
+}
+
+void AdmobModule::loadRewardVideo() {
+  if (!rewardBasedVideo) {
+    rewardBasedVideo = &mNetwork->rewardedVideo();
+    RewardedHandlers& h = rewardBasedVideo->handlers;
+    h.loaded = [this] {
+      engine::logInfo("Admob: HandleRewardBasedVideoLoaded event received");
+      mRewardRetry.succeeded();
+    };
+    h.failedToLoad = [this](const std::string& message) {
+      engine::logInfo("Admob: HandleRewardBasedVideoFailedToLoad event received with message: " + message);
+      if (mRewardRetry.failed()) loadRewardVideo();
+    };
+    h.opened = [this] {
+      engine::logInfo("Admob: HandleRewardBasedVideoOpened event received");
+      isStarted = true;
+    };
+    h.started = [] { engine::logInfo("Admob: HandleRewardBasedVideoStarted event received"); };
+    h.rewarded = [this](double amount, const std::string& type) {
+      std::ostringstream text;
+      text << amount;
+      engine::logInfo("Admob: HandleRewardBasedVideoRewarded event received for " + text.str() + " " + type);
+      engine::logInfo("Admob: The ad was finished completely.");
+      isStarted = false;
+      runCopy(rewardVideoRewarded);
+    };
+    h.closed = [this] {
+      engine::logInfo("Admob: HandleRewardBasedVideoClosed event received");
+      engine::logInfo("Admob: The ad was closed.");
+      if (isStarted) runCopy(rewardVideoCancelled);
+      runCopy(rewardVideoClosed);
+    };
+    h.leftApplication = [] { engine::logInfo("Admob: HandleRewardBasedVideoLeftApplication event received"); };
+  }
+  const std::string* unit = platformUnit(advertisementAdmobAndroidRewardVideoId, advertisementAdmobIosRewardVideoId);
+  if (unit) rewardBasedVideo->load(*unit);
+}
+
+bool AdmobModule::isRewardVideoReady() const { return rewardBasedVideo && rewardBasedVideo->isLoaded(); }
+
+void AdmobModule::showRewardVideo() {
+  if (rewardBasedVideo) rewardBasedVideo->show();
+}
+
+void AdmobModule::tick(float seconds) {
+  if (mInterstitialRetry.tick(seconds)) mInterstitialReloadDue = true;
+  if (mInterstitialReloadDue) {
+    mInterstitialReloadDue = false;
+    loadInterstitial();
+  }
+  if (mRewardRetry.tick(seconds)) loadRewardVideo();
 }
 
 }  // namespace game

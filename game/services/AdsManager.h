@@ -7,10 +7,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Routine.h"
 #include "game/services/GenericSingleton.h"
+#include "game/services/sdk/AdNetwork.h"
 
 namespace game {
 
@@ -38,6 +40,8 @@ class AdsModule {
   virtual bool isInterstitialReady() const = 0;
   virtual void loadRewardVideo() = 0;
   virtual bool isRewardVideoReady() const = 0;
+  // Once per frame: pending retries of failed loads.
+  virtual void tick(float /*seconds*/) {}
 
   void requestInterstitial() { showInterstitial(); }
   // Keeps the actions (a new request replaces those of the last) and shows the video.
@@ -48,22 +52,68 @@ class AdsModule {
   virtual void showRewardVideo() = 0;
 };
 
-// The ad network of the phone builds. The desktop has no network: every operation does nothing
-// and nothing is ever ready.
+// Retries of one format's failed loads: the first at once, then after a pause that doubles from
+// 1 s up to 60 s, so an offline phone does not ask the network every frame. A load that succeeds
+// starts the count again.
+class AdLoadRetry {
+ public:
+  static constexpr float firstPauseSeconds = 1.0f;
+  static constexpr float longestPauseSeconds = 60.0f;
+
+  // Called on a failed load: true when the retry is due at once; otherwise it is due later.
+  bool failed();
+  void succeeded();
+  // Counts down a pending retry; true in the frame it falls due.
+  bool tick(float seconds);
+  bool pending() const { return mWaitLeft >= 0; }
+
+ private:
+  int mFailures = 0;
+  float mWaitLeft = -1;
+};
+
+// The module of the phone builds' ad network. Off the phones it does no network work at all.
 class AdmobModule : public AdsModule {
  public:
-  void initialize() override {}
-  void loadBanner() override {}
-  void showBanner() override {}
-  void hideBanner() override {}
-  void loadInterstitial() override {}
-  bool isInterstitialReady() const override { return false; }
-  void loadRewardVideo() override {}
-  bool isRewardVideoReady() const override { return false; }
+  // The network account's identifiers, set for each build.
+  std::string advertisementAdmobAndroidAppId = "dancetiles-android-app";
+  std::string advertisementAdmobIosAppId = "dancetiles-ios-app";
+  std::string advertisementAdmobAndroidBannerId = "dancetiles-android-banner";
+  std::string advertisementAdmobIosBannerId = "dancetiles-ios-banner";
+  std::string advertisementAdmobAndroidInterstitialId = "dancetiles-android-interstitial";
+  std::string advertisementAdmobIosInterstitialId = "dancetiles-ios-interstitial";
+  std::string advertisementAdmobAndroidRewardVideoId = "dancetiles-android-reward-video";
+  std::string advertisementAdmobIosRewardVideoId = "dancetiles-ios-reward-video";
+
+  // A rewarded video has opened and not yet granted its reward.
+  bool isStarted = false;
+
+  // Without a network the module has nothing to load (the desktop).
+  explicit AdmobModule(std::shared_ptr<AdNetwork> network = nullptr);
+  ~AdmobModule() override;
+
+  void initialize() override;
+  void loadBanner() override;
+  void showBanner() override;
+  void hideBanner() override;
+  void loadInterstitial() override;
+  bool isInterstitialReady() const override;
+  void loadRewardVideo() override;
+  bool isRewardVideoReady() const override;
+  void tick(float seconds) override;
 
  protected:
-  void showInterstitial() override {}
-  void showRewardVideo() override {}
+  void showInterstitial() override;
+  void showRewardVideo() override;
+
+ private:
+  std::shared_ptr<AdNetwork> mNetwork;
+  std::unique_ptr<BannerAd> bannerView;
+  std::unique_ptr<InterstitialAd> interstitial;
+  RewardedVideoAd* rewardBasedVideo = nullptr;
+  AdLoadRetry mInterstitialRetry;
+  AdLoadRetry mRewardRetry;
+  bool mInterstitialReloadDue = false;
 };
 
 class AdsManager : public GenericSingleton<AdsManager> {
@@ -74,6 +124,10 @@ class AdsManager : public GenericSingleton<AdsManager> {
   std::map<AdsType, std::unique_ptr<AdsModule>> adsList;
 
   void awake() override;
+  void update() override;
+  // Puts a new ad module over `network` in place of the current one (the phone builds' network,
+  // or a scripted one).
+  void useNetwork(std::shared_ptr<AdNetwork> network);
 
   void initialize();
   void loadBanners();
