@@ -8,6 +8,7 @@
 #include "server/console/ConsoleAssets.h"
 #include "server/core/Crypto.h"
 #include "server/core/ServerLog.h"
+#include "server/http/HttpApi.h"
 #include "server/tree/JsonTree.h"
 
 namespace dtserver {
@@ -17,21 +18,6 @@ using nlohmann::json;
 
 constexpr const char* kSessionCookie = "dt_console";
 constexpr const char* kPresignCookie = "dt_console_presign";
-
-int httpStatusOf(Code code) {
-  switch (code) {
-    case Code::Ok: return 200;
-    case Code::BadRequest: return 400;
-    case Code::Unauthorized: return 401;
-    case Code::Forbidden: return 403;
-    case Code::NotFound: return 404;
-    case Code::TooManyRequests: return 429;
-    case Code::Conflict:
-    case Code::Unavailable: return 503;
-    case Code::Internal: return 500;
-  }
-  return 500;
-}
 
 std::optional<std::string> cookie(const HttpRequest& req, std::string_view name) {
   for (const auto& [k, v] : req.headers) {

@@ -14,21 +14,6 @@ using nlohmann::json;
 using Request = HttpRequest;
 using Response = HttpResponse;
 
-int httpStatusOf(Code code) {
-  switch (code) {
-    case Code::Ok: return 200;
-    case Code::BadRequest: return 400;
-    case Code::Unauthorized: return 401;
-    case Code::Forbidden: return 403;
-    case Code::NotFound: return 404;
-    case Code::TooManyRequests: return 429;
-    case Code::Conflict:
-    case Code::Unavailable: return 503;
-    case Code::Internal: return 500;
-  }
-  return 500;
-}
-
 void sendJson(Response& res, const json& body) {
   res.status = 200;
   res.setBody(dumpJson(body), "application/json");
@@ -61,6 +46,21 @@ json rewardsJson(const Rewards& r) {
 }
 
 }  // namespace
+
+int httpStatusOf(Code code) {
+  switch (code) {
+    case Code::Ok: return 200;
+    case Code::BadRequest: return 400;
+    case Code::Unauthorized: return 401;
+    case Code::Forbidden: return 403;
+    case Code::NotFound: return 404;
+    case Code::TooManyRequests: return 429;
+    case Code::Conflict:
+    case Code::Unavailable: return 503;
+    case Code::Internal: return 500;
+  }
+  return 500;
+}
 
 HttpApi::HttpApi(Store& store, const ServerConfig& config)
     : mStore(store),

@@ -17,6 +17,9 @@
 
 namespace dtserver {
 
+// The HTTP status that answers a failure of this kind (the console answers with the same).
+int httpStatusOf(Code code);
+
 struct ServerConfig;
 
 class HttpApi {
