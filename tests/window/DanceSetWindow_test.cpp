@@ -45,6 +45,7 @@ class DanceSetWindowTest : public test::BoardSceneFixture, public ::testing::Wit
     config.window.width = shape.width;
     config.window.height = shape.height;
     config.fixedDeltaTime = 1.0 / 60.0;
+    config.audio = false;  // the panel's pictures and texts are what these tests look at
     const engine::Status opened = mApp->open(config);
     ASSERT_TRUE(opened.isOk()) << opened.message();
     mShape = shape;
