@@ -22,6 +22,7 @@
 #include "game/scenes/DancerRig.h"
 #include "game/progression/StageMotion.h"
 #include "game/scenes/StageDecorations.h"
+#include "game/scenes/StudioLights.h"
 
 namespace {
 
@@ -54,19 +55,7 @@ Bounds boundsOf(engine::Object& root, Bounds b = {}, const std::function<bool(en
 }
 
 void addLights(engine::World& world) {
-  engine::Object& key = world.createObject("Key");
-  key.transform().setRotation(engine::Quat::euler(40, 160, 0));
-  auto& k = key.addComponent<engine::Light>();
-  k.color = {1.0f, 0.94f, 0.86f, 1};
-  k.intensity = 0.9f;
-  engine::Object& fill = world.createObject("Fill");
-  fill.transform().setRotation(engine::Quat::euler(20, 230, 0));
-  auto& f = fill.addComponent<engine::Light>();
-  f.color = {0.62f, 0.7f, 1.0f, 1};
-  f.intensity = 0.4f;
-  auto& a = world.createObject("Ambient").addComponent<engine::Light>();
-  a.kind = engine::Light::Kind::Ambient;
-  a.color = {0.45f, 0.42f, 0.55f, 1};
+  game::addStudioLights(world, {{40, 160, 0}, 0.9f, {20, 230, 0}, 0.4f, {0.45f, 0.42f, 0.55f, 1}});
 }
 
 // A camera in front of and a little above `b`, framing it whole.

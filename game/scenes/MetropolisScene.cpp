@@ -41,6 +41,7 @@
 #include "game/shops/ShopLayout.h"
 #include "game/scenes/BoardLayout.h"
 #include "game/scenes/DanceSetPanelLayout.h"
+#include "game/scenes/StudioLights.h"
 #include "game/scenes/StageDecorations.h"
 
 namespace game {
@@ -233,19 +234,8 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   auto& cameraFit = cameraObject.addComponent<BoardCameraFit>();
 
   // A warm key light from the front left, a cool fill from the right and a soft ambient.
-  engine::Object& key = world.createObject("Key Light");
-  key.transform().setRotation(engine::Quat::euler(50, 150, 0));
-  auto& keyLight = key.addComponent<engine::Light>();
-  keyLight.color = {1.0f, 0.94f, 0.86f, 1};
-  keyLight.intensity = 0.85f;
-  engine::Object& fillObject = world.createObject("Fill Light");
-  fillObject.transform().setRotation(engine::Quat::euler(25, 240, 0));
-  auto& fillLight = fillObject.addComponent<engine::Light>();
-  fillLight.color = {0.62f, 0.7f, 1.0f, 1};
-  fillLight.intensity = 0.35f;
-  auto& ambient = world.createObject("Ambient Light").addComponent<engine::Light>();
-  ambient.kind = engine::Light::Kind::Ambient;
-  ambient.color = {0.42f, 0.38f, 0.5f, 1};
+  addStudioLights(world, {{50, 150, 0}, 0.85f, {25, 240, 0}, 0.35f, {0.42f, 0.38f, 0.5f, 1}}, "Key Light",
+                  "Fill Light", "Ambient Light");
 
   engine::Object& canvas = world.createObject("Canvas");
   auto& events = world.createObject("EventSystem").addComponent<engine::EventSystem>();

@@ -17,6 +17,7 @@
 #include "game/scenes/CostumOutfits.h"
 #include "game/scenes/DanceClips.h"
 #include "game/scenes/DancerLibrary.h"
+#include "game/scenes/StudioLights.h"
 
 namespace {
 
@@ -31,19 +32,7 @@ void buildStage(engine::World& world, int index, const engine::Color& tileColour
   cameraObject.transform().setPosition({0, 10.5f, 25});
   cameraObject.transform().setRotation(engine::Quat::euler(5, 180, 0));
 
-  engine::Object& key = world.createObject("Key");
-  key.transform().setRotation(engine::Quat::euler(40, 160, 0));
-  auto& keyLight = key.addComponent<engine::Light>();
-  keyLight.color = {1.0f, 0.94f, 0.86f, 1};
-  keyLight.intensity = 0.9f;
-  engine::Object& fill = world.createObject("Fill");
-  fill.transform().setRotation(engine::Quat::euler(20, 230, 0));
-  auto& fillLight = fill.addComponent<engine::Light>();
-  fillLight.color = {0.62f, 0.7f, 1.0f, 1};
-  fillLight.intensity = 0.4f;
-  auto& ambient = world.createObject("Ambient").addComponent<engine::Light>();
-  ambient.kind = engine::Light::Kind::Ambient;
-  ambient.color = {0.45f, 0.4f, 0.52f, 1};
+  game::addStudioLights(world, {{40, 160, 0}, 0.9f, {20, 230, 0}, 0.4f, {0.45f, 0.4f, 0.52f, 1}});
 
   engine::Object& floor = world.createObject("Floor");
   floor.transform().setLocalScale({0.95f, 1, 0.95f});
