@@ -1,7 +1,9 @@
 #include "game/scenes/OpenPanel.h"
 
 #include "engine/ui/Controls.h"
+#include "engine/core/Routine.h"
 #include "game/board/MetroGame.h"
+#include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
 
@@ -53,6 +55,25 @@ bool getItem(MetroGame& board) {
   return board.getItemPopup && board.getItemPopup->activeSelf();
 }
 
+// The fever window opens at the fever clock's next tick: its waiting period is over but for one
+// second, as if the player had waited a minute.
+bool fever(MetroGame& board) {
+  if (!board.feaverButton) return false;
+  board.feverClock.preShowAdsDatetime = GlobalTimeServerManager::instance()->GetRealTime() - 59 * 1000;
+  return true;
+}
+
+engine::Routine pressWhenLit(engine::Ref<MetroGame> board) {
+  co_await engine::WaitUntil{[board] { return !board || board->feverClock.isFeaver; }};
+  if (board) press(board->feaverButton.get());
+}
+
+bool feverOffer(MetroGame& board) {
+  if (!fever(board)) return false;
+  board.startRoutine(pressWhenLit(engine::Ref<MetroGame>(&board)));
+  return true;
+}
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -60,6 +81,8 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"danceset", "the dance set panel on its dance page", danceSet},
       {"danceset:stages", "the dance set panel on its stage page", danceSetStages},
       {"danceset:remixes", "the dance set panel on its remix page", danceSetRemixes},
+      {"fever", "fever time lit on the board, a second after start", fever},
+      {"fever:offer", "the fever button pressed once fever is lit: the video offer", feverOffer},
       {"getitem", "the item reward popup, as after a fever reward of a Trim item", getItem},
       {"shop", "the celebrity shop on its first page (the video offer)", shop},
       {"shop:items", "the celebrity shop on its item page", shopItems},
