@@ -4,6 +4,7 @@
 #include "engine/core/Routine.h"
 #include "game/board/MetroGame.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/ui/Popup.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
 
@@ -63,14 +64,29 @@ bool fever(MetroGame& board) {
   return true;
 }
 
-engine::Routine pressWhenLit(engine::Ref<MetroGame> board) {
-  co_await engine::WaitUntil{[board] { return !board || board->feverClock.isFeaver; }};
-  if (board) press(board->feaverButton.get());
+// Presses the fever button once fever is lit, and with `watch` the offer's confirm button too.
+engine::Routine pressWhenLit(engine::Ref<MetroGame> board, bool watch) {
+  while (board && !board->feverClock.isFeaver) co_await engine::nextFrame();
+  if (!board || !press(board->feaverButton.get()) || !watch) co_return;
+  if (Popup::instance) press(Popup::instance->_fConfirm.get());
 }
 
 bool feverOffer(MetroGame& board) {
   if (!fever(board)) return false;
-  board.startRoutine(pressWhenLit(engine::Ref<MetroGame>(&board)));
+  board.startRoutine(pressWhenLit(engine::Ref<MetroGame>(&board), false));
+  return true;
+}
+
+bool feverVideo(MetroGame& board) {
+  if (!fever(board)) return false;
+  board.startRoutine(pressWhenLit(engine::Ref<MetroGame>(&board), true));
+  return true;
+}
+
+// A new game as the game-over panel's button starts it; the first of a run asks for a
+// full-screen advertisement.
+bool newGame(MetroGame& board) {
+  board.tryAgain();
   return true;
 }
 
@@ -83,6 +99,8 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"danceset:remixes", "the dance set panel on its remix page", danceSetRemixes},
       {"fever", "fever time lit on the board, a second after start", fever},
       {"fever:offer", "the fever button pressed once fever is lit: the video offer", feverOffer},
+      {"fever:video", "the fever offer accepted: the rewarded video (see --fake-ads)", feverVideo},
+      {"newgame", "a new game, as after a game over (see --fake-ads)", newGame},
       {"getitem", "the item reward popup, as after a fever reward of a Trim item", getItem},
       {"shop", "the celebrity shop on its first page (the video offer)", shop},
       {"shop:items", "the celebrity shop on its item page", shopItems},

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Controls.h"
 #include "game/board/MetroGame.h"
 #include "game/services/AdsManager.h"
@@ -90,6 +92,11 @@ struct FakeAdNetwork::Shared {
   engine::Ref<engine::Button> interstitialClose, videoClose;
   engine::Ref<engine::Text> videoCountdown;
   engine::Ref<engine::Slider> videoProgress;
+  std::vector<engine::Ref<engine::RectTransform>> arts;
+  // The picture stands between the texts at the bottom and the title at the top, as large as the
+  // screen's shape leaves room for.
+  static constexpr float kArtBottom = 440;
+  static constexpr float kArtRoomAbove = 270;
 
   Loading startLoad() const {
     Loading l;
@@ -238,14 +245,19 @@ void FakeAdNetwork::Shared::build() {
                         engine::Ref<engine::Button>& close) -> engine::Object& {
     engine::Object& root = stretched(world, nullptr, name);
     picture(root, "Textures/UI/Backdrop").color = {0.75f, 0.75f, 0.85f, 1};
-    // The advertisement holds the whole screen: a press anywhere lands on it, not on the game.
-    root.addComponent<engine::Button>();
+    // The advertisement holds the whole screen: a press anywhere lands on it, not on the game. (A
+    // clear control, so no button frame is drawn around the screen.)
+    engine::Object& blocker = stretched(world, &root, "Blocker");
+    blocker.addComponent<engine::Image>().color = {0, 0, 0, 0};
+    blocker.addComponent<engine::Button>();
     text(world, root, "Title", {0.5f, 1}, {0, -150}, {900, 90}, 56, ink).text = L(titleKey);
-    engine::Object& art0 = control(world, &root, "Art", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {860, 860});
+    engine::Object& art0 = control(world, &root, "Art", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kArtBottom}, {860, 860});
     picture(art0, art, true);
+    arts.push_back(art0.getComponent<engine::RectTransform>());
     engine::Object& x = control(world, &root, "Close", {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {120, 120});
-    picture(x, "Pictures/FakeAdClose");
+    x.addComponent<engine::Image>().color = {0, 0, 0, 0};
     close = x.addComponent<engine::Button>();
+    picture(stretched(world, &x, "Mark"), "Pictures/FakeAdClose");
     root.setActive(false);
     return root;
   };
@@ -274,6 +286,15 @@ void FakeAdNetwork::Shared::draw() {
   if (bannerRoot) bannerRoot->setActive(bannerVisible && !interstitialShowing && !videoShowing);
   if (interstitialRoot) interstitialRoot->setActive(interstitialShowing);
   if (videoRoot) videoRoot->setActive(videoShowing);
+  if (interstitialShowing || videoShowing) {
+    const engine::Input& in = engine::Engine::current().input();
+    const engine::CanvasLayout layout(in.screenWidth(), in.screenHeight());
+    const float canvasHeight = static_cast<float>(in.screenHeight()) / layout.scale();
+    const float side = std::clamp(canvasHeight - kArtBottom - kArtRoomAbove, 240.0f, 860.0f);
+    for (auto& art : arts) {
+      if (art) art->sizeDelta = {side, side};
+    }
+  }
   if (videoShowing && videoCountdown) {
     videoCountdown->text = videoLeft > 0
                                ? formatText(L("Ads_Fake_Video_Countdown"), {static_cast<int>(std::ceil(videoLeft))})
