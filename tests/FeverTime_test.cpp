@@ -11,6 +11,7 @@
 
 #include "engine/render/Components.h"
 #include "game/services/AdsManager.h"
+#include "game/services/FakeAdNetwork.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/Popup.h"
@@ -260,6 +261,28 @@ TEST_F(FeverTimeTest, AFullScreenAdvertisementAtTheFirstNewGameOfARunThenEverySe
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 0, 1, 0, 1, 0}));
   }
+}
+
+// Played through on the drawn stand-in network, as with --fake-ads watch: the board holds still
+// under the video, the reward comes when it has played to the end, and the board moves again.
+TEST_F(FeverTimeTest, TheStandInNetworkPlaysTheVideoOverAStillBoard) {
+  std::shared_ptr<game::FakeAdNetwork> fake = game::installFakeAds(game::FakeAdsMode::watch);
+  game::AdsManager::instance()->initialize();
+  answers[{0, 2}] = 1;
+  const int trims = board().userData.deleteGroupItemCount;
+  untilFever();
+  watchOffer();
+  ASSERT_TRUE(fake->videoShowing());
+  EXPECT_TRUE(board().lockSlideInput()) << "no swipe reaches the board under the video";
+  frames(static_cast<int>(game::FakeAdNetwork::kVideoSeconds * 60) + 2);
+  EXPECT_EQ(board().userData.deleteGroupItemCount, trims + 1);
+  ASSERT_NE(fake->closeButton(), nullptr);
+  fake->closeButton()->press();
+  frames(10);
+  EXPECT_FALSE(fake->videoShowing());
+  EXPECT_FALSE(board().lockSlideInput());
+  EXPECT_FALSE(clock().isFeaver);
+  EXPECT_TRUE(board().getItemPopup->activeSelf());
 }
 
 }  // namespace
