@@ -13,6 +13,8 @@
 #include "game/services/AdsManager.h"
 #include "game/services/FakeAdNetwork.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/shops/CelebShopAdsEvent.h"
+#include "game/shops/LCShop.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
@@ -283,6 +285,39 @@ TEST_F(FeverTimeTest, TheStandInNetworkPlaysTheVideoOverAStillBoard) {
   EXPECT_FALSE(board().lockSlideInput());
   EXPECT_FALSE(clock().isFeaver);
   EXPECT_TRUE(board().getItemPopup->activeSelf());
+}
+
+// The shop's video runs on the same stand-in network: watched, its points stay; closed early, they
+// are taken back with the cancel notice.
+TEST_F(FeverTimeTest, TheShopVideoPlaysOnTheStandInNetworkToo) {
+  struct Case {
+    const char* name;
+    bool watched;
+    int gained;
+  } cases[] = {{"watched", true, 20}, {"closed early", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stopScene();
+    absentMs += 31 * 60 * 1000;  // past the offer's half-hour lock of the case before
+    SetUp();
+    std::shared_ptr<game::FakeAdNetwork> fake = game::installFakeAds(game::FakeAdsMode::watch);
+    game::AdsManager::instance()->initialize();
+    frames(2);
+    const int before = board().userData.celebrity;
+    ASSERT_TRUE(board().shopButton->press());
+    frames(1);
+    auto* offer = board().GetShopComponent()->coinShopPanel->getComponentInChildren<game::CelebShopAdsEvent>(true);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(offer->buttonAds->press());
+    popup()._nConfirm->press();
+    frames(1);
+    ASSERT_TRUE(fake->videoShowing());
+    frames(c.watched ? static_cast<int>(game::FakeAdNetwork::kVideoSeconds * 60) + 2 : 60);
+    fake->closeButton()->press();
+    frames(1);
+    EXPECT_EQ(board().userData.celebrity, before + c.gained);
+    if (!c.watched) expectNotice("Popup_Ads_Cancel_Description");
+  }
 }
 
 }  // namespace
