@@ -4,6 +4,8 @@
 #include "game/board/MetroGame.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
+#include "game/ui/LeaderboardScreen.h"
+#include "game/ui/Popup.h"
 
 namespace game {
 namespace {
@@ -53,6 +55,29 @@ bool getItem(MetroGame& board) {
   return board.getItemPopup && board.getItemPopup->activeSelf();
 }
 
+LeaderboardScreen* openLeaderboard(MetroGame& board) {
+  if (!press(board.settingButton.get()) || !Popup::instance || !press(Popup::instance->_sRanking.get())) return nullptr;
+  LeaderboardScreen* screen = LeaderboardScreen::instance.get();
+  return screen && screen->isOpen() ? screen : nullptr;
+}
+
+bool leaderboard(MetroGame& board) { return openLeaderboard(board) != nullptr; }
+
+bool leaderboardAllTime(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->allTimeButton.get());
+}
+
+bool leaderboardTotal(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->tabs[1].get());
+}
+
+bool leaderboardName(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->nameButton.get());
+}
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -66,6 +91,10 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"shop:costumes", "the celebrity shop on its costume page", shopCostums},
       {"items:ban", "the selection view of the delete-block item", itemsBan},
       {"items:change", "the selection view of the swap item", itemsChange},
+      {"leaderboard", "the leaderboard screen on the daily board (today), from the settings", leaderboard},
+      {"leaderboard:alltime", "the leaderboard screen on the daily board (all time)", leaderboardAllTime},
+      {"leaderboard:total", "the leaderboard screen on the total dance points", leaderboardTotal},
+      {"leaderboard:name", "the leaderboard screen's name editor", leaderboardName},
   };
   return table;
 }
