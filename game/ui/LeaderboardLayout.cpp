@@ -176,6 +176,9 @@ LeaderboardScreen& buildLeaderboardScreen(engine::World& world, engine::Object& 
   screen.allTimeButton = button(world, windows, "AllTime", kRight, {0, 0}, {270, 72}, Color::white(), "Textures/UI/Tab");
   label(world, screen.allTimeButton->object(), "Caption", kCentre, {0, 0}, {250, 66}, 34, "Leaderboard_AllTime");
 
+  screen.boardCaption = label(world, card, "BoardCaption", kTop, {0, -226}, {960, 72}, 34, "Leaderboard_Total_Caption", kCaption);
+  screen.boardCaption->object().setActive(false);
+
   // The board's page: the column heads, then the rows, or the waiting or unreachable state.
   engine::Object& page = control(world, card, "Page", kTop, {0, -312}, {1000, 690});
   page.addComponent<engine::Image>().color = kPage;
@@ -197,8 +200,8 @@ LeaderboardScreen& buildLeaderboardScreen(engine::World& world, engine::Object& 
   screen.waiting = waiting;
   engine::Object& ring = control(world, waiting, "Ring", kTop, {0, 0}, {200, 200});
   picture(ring, "Textures/UI/RingOuter", kPink, false);
-  engine::Object& inner = control(world, ring, "Inner", kCentre, {0, 0}, {120, 120});
-  picture(inner, "Textures/UI/RingInner", kGold, false);
+  engine::Object& inner = control(world, waiting, "Trophy", kTop, {0, -50}, {100, 100});
+  picture(inner, "Textures/UI/Trophy", Color::white(), false);
   screen.waitingRing = ring;
   label(world, waiting, "Caption", kBottom, {0, 60}, {860, 90}, 44, "Leaderboard_Loading", Color::white());
   waiting.setActive(false);
@@ -218,6 +221,7 @@ LeaderboardScreen& buildLeaderboardScreen(engine::World& world, engine::Object& 
   screen.me = row(world, mine, "Me", 0, kMeTint, 78, 38);
   screen.me.object->setActive(false);
   screen.notRankedText = label(world, mine, "NotRanked", kCentre, {0, 0}, {960, 76}, 34, "Leaderboard_NotRanked", kCaption);
+  screen.notRankedText->object().setActive(false);
 
   // The name strip: what the others see, and the pen that changes it.
   engine::Object& strip = control(world, card, "NameStrip", kBottom, {0, 10}, {1000, 76});

@@ -211,6 +211,8 @@ void LeaderboardScreen::refreshTabs() {
   }
   const bool daily = mCategory == LeaderBoardCategory::DailyDancePoint;
   setActive(windowSwitch, daily);
+  setActive(boardCaption, !daily);
+  if (!daily) setKey(boardCaption, mCategory == LeaderBoardCategory::TotalBusinessDay ? "Leaderboard_Days_Caption" : "Leaderboard_Total_Caption");
   auto mark = [this](const engine::Ref<engine::Button>& b, bool on) {
     if (!b) return;
     if (auto* image = b->object().getComponent<engine::Image>()) image->sprite = on ? tabActiveSprite : tabInactiveSprite;
@@ -372,6 +374,11 @@ void LeaderboardScreen::showView(View view) {
   setActive(waiting, view == View::Waiting);
   setActive(unreachable, view == View::Unreachable);
   setActive(list, view == View::Shown);
+  if (view != View::Shown) {
+    // The player's row belongs to the board on screen.
+    setActive(me.object, false);
+    setActive(notRankedText, false);
+  }
 }
 
 void LeaderboardScreen::showName(NameState state) {

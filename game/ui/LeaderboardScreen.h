@@ -54,6 +54,7 @@ class LeaderboardScreen : public engine::Behaviour {
   std::array<engine::Ref<engine::Button>, 3> tabs;
   engine::Ref<engine::Object> windowSwitch;  // only for the daily board
   engine::Ref<engine::Button> todayButton, allTimeButton;
+  engine::Ref<engine::Text> boardCaption;  // what a total board counts, in the switch's place
   engine::Ref<engine::Text> valueHeader;
   engine::Ref<engine::Object> list;
   std::vector<Row> rows;
