@@ -47,7 +47,7 @@ Options:
                       screenshots): danceset, danceset:stages, danceset:remixes,
                       shop, shop:items, shop:costumes, items:ban, items:change,
                       getitem, leaderboard, leaderboard:alltime, leaderboard:total,
-                      leaderboard:name
+                      leaderboard:name, leaderboard:refused
   --bench-frames N    play N frames at 1280x720 without vsync and print
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
                       "frame median X ms, p99 Y ms" (the whole frame until shown) and the

@@ -78,6 +78,14 @@ bool leaderboardName(MetroGame& board) {
   return screen && press(screen->nameButton.get());
 }
 
+// As if the player saved a name of spaces only, which the server refuses.
+bool leaderboardNameRefused(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  if (!screen || !press(screen->nameButton.get()) || !screen->nameInput) return false;
+  screen->nameInput->setText("   ");
+  return press(screen->nameSave.get());
+}
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -95,6 +103,7 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"leaderboard:alltime", "the leaderboard screen on the daily board (all time)", leaderboardAllTime},
       {"leaderboard:total", "the leaderboard screen on the total dance points", leaderboardTotal},
       {"leaderboard:name", "the leaderboard screen's name editor", leaderboardName},
+      {"leaderboard:refused", "the name editor after the server refused a name of spaces", leaderboardNameRefused},
   };
   return table;
 }
