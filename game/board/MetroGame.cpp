@@ -19,6 +19,7 @@
 #include "game/shops/LCShop.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
+#include "game/ui/LeaderboardScreen.h"
 #include "game/ui/Popup.h"
 
 namespace game {
@@ -116,6 +117,8 @@ void MetroGame::handleBackKey() {
   }
   if (pushBack) return;
   pushBack = true;
+  // The leaderboard stands above everything: the key closes it and nothing under it.
+  if (LeaderboardScreen::instance && LeaderboardScreen::instance->closeOnBack()) return;
   if (gameOverPanel && gameOverPanel->activeSelf()) {
     if (gameOverCallback) gameOverCallback(0, {});
     return;

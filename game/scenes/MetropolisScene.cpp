@@ -32,6 +32,7 @@
 #include "game/ui/LocalizedFont.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
+#include "game/ui/LeaderboardLayout.h"
 #include "game/scenes/BoardCameraFit.h"
 #include "game/scenes/CostumOutfits.h"
 #include "game/scenes/CountBadge.h"
@@ -385,6 +386,8 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
       if (BGMPlayer::instance) BGMPlayer::instance->toggleSound();
     });
   }
+  // The desktop's leaderboard screen opens from the settings popup and stands above it.
+  buildLeaderboardScreen(world, canvas);
 }
 
 void registerMetropolisScene(engine::World& world, const MetropolisOptions& options) {

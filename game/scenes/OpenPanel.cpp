@@ -1,12 +1,13 @@
 #include "game/scenes/OpenPanel.h"
 
-#include "engine/ui/Controls.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Controls.h"
 #include "game/board/MetroGame.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/ui/Popup.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
+#include "game/ui/LeaderboardScreen.h"
+#include "game/ui/Popup.h"
 
 namespace game {
 namespace {
@@ -54,6 +55,37 @@ bool itemsChange(MetroGame& board) { return press(board.changeBlockButton.get())
 bool getItem(MetroGame& board) {
   board.ShowGetItemPopup(ItemType::Trim);
   return board.getItemPopup && board.getItemPopup->activeSelf();
+}
+
+LeaderboardScreen* openLeaderboard(MetroGame& board) {
+  if (!press(board.settingButton.get()) || !Popup::instance || !press(Popup::instance->_sRanking.get())) return nullptr;
+  LeaderboardScreen* screen = LeaderboardScreen::instance.get();
+  return screen && screen->isOpen() ? screen : nullptr;
+}
+
+bool leaderboard(MetroGame& board) { return openLeaderboard(board) != nullptr; }
+
+bool leaderboardAllTime(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->allTimeButton.get());
+}
+
+bool leaderboardTotal(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->tabs[1].get());
+}
+
+bool leaderboardName(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->nameButton.get());
+}
+
+// As if the player saved a name of spaces only, which the server refuses.
+bool leaderboardNameRefused(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  if (!screen || !press(screen->nameButton.get()) || !screen->nameInput) return false;
+  screen->nameInput->setText("   ");
+  return press(screen->nameSave.get());
 }
 
 // The fever window opens at the fever clock's next tick: its waiting period is over but for one
@@ -107,6 +139,11 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"shop:costumes", "the celebrity shop on its costume page", shopCostums},
       {"items:ban", "the selection view of the delete-block item", itemsBan},
       {"items:change", "the selection view of the swap item", itemsChange},
+      {"leaderboard", "the leaderboard screen on the daily board (today), from the settings", leaderboard},
+      {"leaderboard:alltime", "the leaderboard screen on the daily board (all time)", leaderboardAllTime},
+      {"leaderboard:total", "the leaderboard screen on the total dance points", leaderboardTotal},
+      {"leaderboard:name", "the leaderboard screen's name editor", leaderboardName},
+      {"leaderboard:refused", "the name editor after the server refused a name of spaces", leaderboardNameRefused},
   };
   return table;
 }
