@@ -127,7 +127,15 @@ void buildFeaver(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& p = panel(world, root, "FeaverPopup", 900, 820);
   popup.feaverPopup = p;
   label(world, p, "Title", 0, -310, 820, 110, 60, "Popup_Feaver_Title").bold = true;
-  label(world, p, "Description", 0, -40, 800, 360, 44, "Popup_Feaver_Description");
+  label(world, p, "Description", 0, -150, 800, 160, 44, "Popup_Feaver_Description");
+  // The three board items the video may bring.
+  const char* items[] = {"Pictures/ItemBan", "Pictures/ItemTrim", "Pictures/ItemChange"};
+  for (int i = 0; i < 3; ++i) {
+    auto& icon = box(world, p, std::string("Item") + std::to_string(i), static_cast<float>(i - 1) * 190.0f, 70, 150, 150)
+                     .addComponent<engine::Image>();
+    icon.sprite = items[i];
+    icon.rounded = false;
+  }
   popup._fConfirm = button(world, p, "Confirm", 200, 300, 340, 130, "Popup_Feaver_Btn_Watch");
   popup._fCancel = button(world, p, "Cancel", -200, 300, 340, 130, "Popup_Btn_Later", kQuietButton);
   p.setActive(false);
