@@ -89,4 +89,32 @@ TEST_F(BoardLayoutTest, NoControlCoversTheBoardAtAnySizeFrom480Up) {
   }
 }
 
+TEST_F(BoardLayoutTest, TheFeverControlsOverlapNoOtherControl) {
+  const std::pair<int, int> sizes[] = {{480, 480}, {600, 680}, {540, 960}, {480, 854}, {720, 1280}, {800, 600},
+                                       {1280, 720}, {1920, 1080}, {2560, 1080}};
+  startScene();
+  frames(1);
+  board().SwitchFeaver(true);
+  auto overlap = [](const engine::ScreenRect& a, const engine::ScreenRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  for (auto [width, height] : sizes) {
+    input().setScreen(width, height, 96);
+    frames(3);
+    const engine::CanvasLayout layout(width, height);
+    std::vector<std::pair<std::string, engine::ScreenRect>> fever, others;
+    for (engine::Object* child : engine().world().find("Canvas")->transform().children()) {
+      if (child->name() == "GridSelection") continue;
+      const bool isFever = child->name().rfind("Fever", 0) == 0;
+      controls(*child, layout.screen(), layout, isFever ? fever : others);
+    }
+    ASSERT_GE(fever.size(), 5u);
+    for (const auto& [name, r] : fever) {
+      for (const auto& [otherName, o] : others) {
+        EXPECT_FALSE(overlap(r, o)) << width << "x" << height << ": " << name << " over " << otherName;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -34,10 +34,10 @@ const std::array<FeverLayout::Spot, 4> kPortrait{{
 }};
 // Landscape: a column on the left under the level, beside the board.
 const std::array<FeverLayout::Spot, 4> kLandscape{{
-    {kTopLeft, {40, -360}, {440, 186}},
-    {kTopLeft, {40, -552}, {440, 56}},
-    {kTopLeft, {270, -626}, {200, 200}},
-    {kTopLeft, {86, -664}, {160, 133}},
+    {kTopLeft, {40, -402}, {440, 186}},
+    {kTopLeft, {40, -594}, {440, 56}},
+    {kTopLeft, {270, -668}, {200, 200}},
+    {kTopLeft, {86, -706}, {160, 133}},
 }};
 // Nearly square windows, where the board fills the height: the sign and its countdown in the
 // corner under the level, the button and the hand between the shop and dance set buttons.
