@@ -46,7 +46,7 @@ Options:
   --open PANEL        open a panel at start by pressing the buttons a player would (for
                       screenshots): danceset, danceset:stages, danceset:remixes,
                       shop, shop:items, shop:costumes, items:ban, items:change,
-                      getitem
+                      getitem, settings, credits, credits:notices, credits:end
   --bench-frames N    play N frames at 1280x720 without vsync and print
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
                       "frame median X ms, p99 Y ms" (the whole frame until shown) and the
