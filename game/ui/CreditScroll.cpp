@@ -13,6 +13,10 @@ namespace game {
 
 void CreditScroll::onEnable() {
   mDragging = false;
+  if (!fillWithCredits) {
+    refresh();
+    return;
+  }
   if (LocalizationManager* texts = LocalizationManager::instance.get()) {
     setLines(layoutCredits(creditsMarkup(*texts, gameVersion()), bodyWidthEm));
   } else {
@@ -20,9 +24,9 @@ void CreditScroll::onEnable() {
   }
 }
 
-void CreditScroll::setLines(std::vector<CreditLine> lines) {
+void CreditScroll::setLines(std::vector<CreditLine> lines, bool atEnd) {
   mLines = std::move(lines);
-  mFirst = 0;
+  mFirst = atEnd ? lastFirstLine() : 0;
   refresh();
 }
 
@@ -45,7 +49,9 @@ void CreditScroll::refresh() {
                      : line.style == CreditLineStyle::Subheading ? kCreditSubheadingSize
                                                                  : kCreditBodySize;
     slot->alignment = line.style == CreditLineStyle::Heading ? engine::TextAlign::Center : engine::TextAlign::Left;
-    slot->color = line.style == CreditLineStyle::Body ? engine::Color{0.90f, 0.88f, 0.97f, 1} : engine::Color{1.0f, 0.80f, 0.93f, 1};
+    slot->color = line.alert                              ? engine::Color{1.0f, 0.55f, 0.45f, 1}
+                  : line.style == CreditLineStyle::Body ? engine::Color{0.90f, 0.88f, 0.97f, 1}
+                                                        : engine::Color{1.0f, 0.80f, 0.93f, 1};
   }
   // The thumb's length is the visible share of the text, its place the share above it.
   if (track && thumb) {

@@ -24,13 +24,15 @@ class CreditScroll : public engine::Behaviour {
   engine::Ref<engine::RectTransform> thumb;
   // The width a body line may take, in ems of the body font.
   float bodyWidthEm = 25;
+  // Off: the owner fills the lines (a log) and they are kept when the panel opens again.
+  bool fillWithCredits = true;
 
   // Lays the credits out anew in the current language and shows their top.
   void onEnable() override;
   void update() override;
 
-  // Shows `lines` from their first one.
-  void setLines(std::vector<CreditLine> lines);
+  // Shows `lines` from their first one, or (atEnd) their last page.
+  void setLines(std::vector<CreditLine> lines, bool atEnd = false);
   const std::vector<CreditLine>& lines() const { return mLines; }
   int firstLine() const { return mFirst; }
   int lastFirstLine() const;

@@ -17,6 +17,7 @@ enum class CreditLineStyle { Heading, Subheading, Body };
 struct CreditLine {
   std::string text;
   CreditLineStyle style = CreditLineStyle::Body;
+  bool alert = false;  // drawn in the warning colour (a failure in the console's log)
   friend bool operator==(const CreditLine&, const CreditLine&) = default;
 };
 

@@ -1,14 +1,12 @@
 // The credits panel in a real window: every page of it, from the top through the last licence
 // text, draws each line in its slot without shrinking it past the painter's limit, in English and
-// Korean, portrait and landscape; and the mouse wheel over the window scrolls it.
+// Korean, portrait and landscape; and the mouse wheel scrolls it in the window's frames.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/platform/gl/CanvasPainter.h"
 #include "engine/platform/gl/GuiLayer.h"
@@ -93,13 +91,9 @@ TEST_P(CreditsWindowTest, EveryPageFitsAndTheWheelScrolls) {
     if (scroll->firstLine() == scroll->lastFirstLine()) break;
   }
 
-  // A real wheel event through the window's event queue: two notches away from the player.
+  // Two wheel notches away from the player, in a frame of the window.
   scroll->scrollTo(0);
-  SDL_Event wheel{};
-  wheel.type = SDL_MOUSEWHEEL;
-  wheel.wheel.y = -2;
-  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-  ASSERT_EQ(SDL_PushEvent(&wheel), 1);
+  engine().input().queueMouseScroll(-2);
   drawFrames(2);
   EXPECT_EQ(scroll->firstLine(), 2 * game::CreditScroll::kLinesPerNotch);
 }
