@@ -14,6 +14,7 @@
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
 #include "game/services/SocialHelper.h"
+#include "tests/support/ScriptedGamesService.h"
 #include "support/ScriptedGameServer.h"
 
 namespace {
@@ -31,6 +32,9 @@ class ScriptedAuthentication : public game::CloudAuthentication {
     return t;
   }
   void signOut() override { signedOut = true; }
+  void updateEmail(const std::string& email) override { emails.push_back(email); }
+  void updateDisplayName(const std::string& name) override { names.push_back(name); }
+  std::vector<std::string> emails, names;
   std::string currentUser() const override { return "android-user-7"; }
   std::string displayName() const override { return "Player Seven"; }
   bool signedOut = false;
@@ -293,11 +297,8 @@ TEST_F(StartupTest, OnAndroidTheGamesServiceCodeSignsInAndThePathsHaveNoPrefix) 
       t->setResult(true);
       return t;
     };
-    game::SocialHelper::instance()->platformSignIn = [] {
-      auto t = engine::makeTask<std::string>();
-      t->setResult("server-auth-code");
-      return t;
-    };
+    auto games = std::make_shared<test::ScriptedGamesService>();
+    game::SocialHelper::instance()->setService(games);
     runStartup();
     EXPECT_EQ(server.count("GET", "/healthz"), 0) << "the phone's own dependency check";
     EXPECT_EQ(server.count("POST", "/auth/device"), 0);
@@ -308,10 +309,14 @@ TEST_F(StartupTest, OnAndroidTheGamesServiceCodeSignsInAndThePathsHaveNoPrefix) 
       EXPECT_EQ(server.tree["Users/ABCDEFGHJK"], (nlohmann::json{{"Android", "android-user-7"}}));
       EXPECT_EQ(server.count("GET", "/db/PlayData/ABCDEFGHJK"), 1);
       EXPECT_TRUE(log.contains("fb_registration_method=Google"));
+      EXPECT_EQ(auth->emails, std::vector<std::string>{"dancer@example.com"}) << "the games service's profile";
+      EXPECT_EQ(auth->names, std::vector<std::string>{"Dancer"});
+      EXPECT_EQ(games->signOuts, 0);
     } else {
       EXPECT_TRUE(log.contains("start-up notice: Popup_Splash_LoginFail_Title"));
       EXPECT_EQ(auth->codes.size(), 2u) << "two attempts";
       EXPECT_TRUE(auth->signedOut);
+      EXPECT_EQ(games->signOuts, 1) << "both services are signed out";
       EXPECT_TRUE(log.contains("SignInWithCredentialAsync encountered an error: INVALID_CREDENTIAL"));
     }
     stop();

@@ -14,6 +14,7 @@
 #include "game/services/FacebookHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/services/SceneInstance.h"
+#include "game/services/SocialHelper.h"
 #include "game/services/YieldInstructionCache.h"
 #include "game/shops/LCShop.h"
 #include "game/shops/LCDanceSet.h"
@@ -262,6 +263,8 @@ void MetroGame::tryAgain() {
   isPause = false;
   SaveData(true, nullptr);
   userData.hasGrid = false;
+  SocialHelper::instance()->postScoreToLeaderboard(LeaderBoardCategory::TotalDancePoint, userData.dancePoint, nullptr);
+  SocialHelper::instance()->postScoreToLeaderboard(LeaderBoardCategory::TotalBusinessDay, userData.day, nullptr);
 }
 
 void MetroGame::QuitGame() { engine::Engine::current().platform().quit(); }

@@ -15,6 +15,7 @@
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/DancePoints.h"
 #include "game/services/FacebookHelper.h"
+#include "game/services/SocialHelper.h"
 #include "game/services/YieldInstructionCache.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/LocalizationManager.h"
@@ -26,8 +27,7 @@ void MetroGame::ScoreToDancePoint() {
   const int score = scoreManager() ? scoreManager()->getScore() : this->score;
   const int gain = DancePointGain(score);
   userData.dancePoint = AddDancePoints(userData.dancePoint, gain);
-  // The daily dance-point leaderboard receives `gain` here, once the games service is part of
-  // the game.
+  SocialHelper::instance()->postScoreToLeaderboard(LeaderBoardCategory::DailyDancePoint, gain, nullptr);
   FacebookHelper::instance()->LogAchieveLevelEvent(std::to_string(levelManager() ? levelManager()->level : 0));
   if (ScoreManager* s = scoreManager()) s->clearScore();
   if (dancePointText) dancePointText->text = formatThousands(userData.dancePoint);

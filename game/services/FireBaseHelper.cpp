@@ -11,6 +11,7 @@
 #include "game/progression/RecordDate.h"
 #include "game/services/FacebookHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/services/SocialHelper.h"
 #include "game/services/sdk/DeviceAccountFile.h"
 #include "game/services/sdk/HttpCloudDatabase.h"
 
@@ -96,6 +97,7 @@ engine::Routine FireBaseHelper::SignOut() {
       mAuthService->signOut();
       logAuthState();
     }
+    SocialHelper::instance()->SignOut();
   }
   co_return;
 }
@@ -178,7 +180,15 @@ engine::Routine FireBaseHelper::signInWithDeviceAccount(std::string deviceName,
 engine::Routine FireBaseHelper::updateUserProfile() {
   // The desktop's profile is the device account's; the phone builds' hosted profile update is
   // started without waiting, and nothing of it is read back.
-  co_return;
+  if (platformKind() != engine::RuntimePlatform::Android) co_return;
+  std::string email, name;
+  co_await SocialHelper::instance()->getUserProfile([&](std::string e, std::string n) {
+    email = std::move(e);
+    name = std::move(n);
+  });
+  if (!mAuthService) co_return;
+  mAuthService->updateEmail(email);
+  mAuthService->updateDisplayName(name);
 }
 
 engine::Routine FireBaseHelper::getUserCode(std::string sessionId, std::function<void(bool, std::string)> resultCallback) {

@@ -1,8 +1,70 @@
 #include "game/services/SocialHelper.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/services/FireBaseHelper.h"
+#include "game/services/sdk/ServerGamesService.h"
 
 namespace game {
+namespace {
+
+bool onAndroid() { return engine::Engine::current().platform().kind == engine::RuntimePlatform::Android; }
+
+constexpr LeaderBoardCategory kCategories[] = {LeaderBoardCategory::DailyDancePoint, LeaderBoardCategory::TotalDancePoint,
+                                               LeaderBoardCategory::TotalBusinessDay};
+
+}  // namespace
+
+std::string leaderBoardName(LeaderBoardCategory category) {
+  switch (category) {
+    case LeaderBoardCategory::DailyDancePoint: return "DailyDancePoint";
+    case LeaderBoardCategory::TotalDancePoint: return "TotalDancePoint";
+    case LeaderBoardCategory::TotalBusinessDay: return "TotalBusinessDay";
+  }
+  return {};
+}
+
+std::string SocialHelper::leaderboardId(LeaderBoardCategory category) {
+  switch (category) {
+    case LeaderBoardCategory::DailyDancePoint: return GooglePlayGameServicesIDs::leaderboard_daily_dance_point;
+    case LeaderBoardCategory::TotalDancePoint: return GooglePlayGameServicesIDs::leaderboard_total_dance_point;
+    case LeaderBoardCategory::TotalBusinessDay: return GooglePlayGameServicesIDs::leaderboard_total_business_day;
+  }
+  return {};
+}
+
+void SocialHelper::awake() {
+  GenericSingleton<SocialHelper>::awake();
+  mConfiguration.requestIdToken = true;
+  mConfiguration.requestServerAuthCode = true;
+  mConfiguration.forceRefreshServerAuthCode = false;
+  mConfiguration.requestEmail = true;
+  mConfiguration.scopes = {"profile", "email", std::string(kScopeHost) + "auth/games",
+                           std::string(kScopeHost) + "auth/plus.me", std::string(kScopeHost) + "auth/plus.login"};
+  mConfiguration.debugLogging = true;
+  // Until a platform client is set, the games service is the device account on our server.
+  std::vector<std::pair<std::string, std::string>> boards;
+  for (LeaderBoardCategory c : kCategories) boards.emplace_back(leaderboardId(c), leaderBoardName(c));
+  auto desktop = std::make_shared<ServerGamesService>(
+      [] { return FireBaseHelper::instance()->server(); }, std::move(boards));
+  desktop->onShowLeaderboards = [this] {
+    if (openDesktopLeaderboard) {
+      openDesktopLeaderboard();
+    } else {
+      engine::logError("the leaderboard screen is not part of this scene");
+    }
+  };
+  setService(std::move(desktop));
+}
+
+void SocialHelper::update() {
+  if (mService) mService->update();
+}
+
+void SocialHelper::setService(std::shared_ptr<GamesService> service) {
+  mService = std::move(service);
+  if (mService) mService->initialize(mConfiguration);
+}
 
 std::string SocialHelper::cleanDeviceName(std::string name) {
   for (char& c : name) {
@@ -16,18 +78,57 @@ engine::Routine SocialHelper::SignIn(std::function<void(bool, std::string)> resu
     if (resultCallback) resultCallback(ok, std::move(code));
   };
   engine::Engine& engine = engine::Engine::current();
-  if (engine.platform().kind != engine::RuntimePlatform::Android) {
+  if (!onAndroid()) {
     report(true, cleanDeviceName(engine.platform().deviceName));
     co_return;
   }
-  if (!platformSignIn) {
-    report(false, {});
+  // Shared with the service's answer, which may come after this routine was stopped.
+  auto answered = std::make_shared<bool>(false);
+  auto service = mService;
+  service->authenticate([answered, service, callback = resultCallback](bool ok) {
+    std::string code = ok ? service->serverAuthCode() : std::string();
+    if (!ok) engine::logError("Games service sign-in was refused or failed");
+    if (callback) callback(ok, std::move(code));
+    *answered = true;
+  });
+  while (!*answered) co_await engine::nextFrame();
+}
+
+void SocialHelper::SignOut() {
+  if (mService) mService->signOut();
+}
+
+engine::Routine SocialHelper::getUserProfile(std::function<void(std::string, std::string)> userProfile) {
+  auto report = [&](std::string email, std::string name) {
+    if (userProfile) userProfile(std::move(email), std::move(name));
+  };
+  if (!onAndroid()) {
+    report("Dummy Email", "Dummy DisplayName");
     co_return;
   }
-  auto task = platformSignIn();
-  while (!task->isCompleted()) co_await engine::nextFrame();
-  const bool ok = !task->isFaulted() && !task->isCanceled();
-  report(ok, ok ? task->result() : std::string());
+  engine::Time& time = engine::Engine::current().time();
+  const double deadline = time.time() + kProfileWaitSeconds;
+  while (mService->email().empty()) {
+    if (time.time() >= deadline) {
+      engine::logError("the games service gave no e-mail address within 10 seconds; the profile stays empty");
+      report({}, {});
+      co_return;
+    }
+    co_await engine::nextFrame();
+  }
+  report(mService->email(), mService->displayName());
+}
+
+void SocialHelper::showLeaderboard() {
+  if (mService) mService->showLeaderboards();
+}
+
+void SocialHelper::postScoreToLeaderboard(LeaderBoardCategory category, std::int64_t value,
+                                          std::function<void(bool)> resultCallback) {
+  if (!mService) return;
+  mService->reportScore(value, leaderboardId(category), [callback = std::move(resultCallback)](bool ok) {
+    if (callback) callback(ok);
+  });
 }
 
 }  // namespace game

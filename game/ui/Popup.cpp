@@ -6,6 +6,7 @@
 #include "game/audio/EffectPlayer.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/SceneInstance.h"
+#include "game/services/SocialHelper.h"
 #include "game/ui/ExitQuestion.h"
 #include "game/ui/LocalizationManager.h"
 
@@ -32,7 +33,7 @@ void Popup::start() {
   if (_sRanking) {
     _sRanking->onClick.addListener([this] {
       playButtonTouch();
-      engine::logInfo("the leaderboard screen is not available in this build");
+      SocialHelper::instance()->showLeaderboard();
     });
   }
   if (_sCoupon) {

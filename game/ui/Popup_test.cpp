@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/progression/GameSetting.h"
+#include "game/services/SocialHelper.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/PopupLayout.h"
 
@@ -176,8 +177,11 @@ TEST_F(PopupTest, SettingsPanelButtons) {
   popup->_sSoundMute->press();
   EXPECT_EQ(popup->_sSoundMuteToggle->isOn(), soundOn);
 
+  std::vector<bool> clickBeforeScreen;
+  game::SocialHelper::instance()->openDesktopLeaderboard = [&] { clickBeforeScreen.push_back(effects->IsPlaying()); };
   popup->_sRanking->press();
-  EXPECT_EQ(log.lines().size(), 1u) << "nothing visible yet, one line";
+  EXPECT_EQ(clickBeforeScreen, std::vector<bool>{true}) << "the click sounds, then the leaderboard screen opens";
+  game::SocialHelper::instance()->openDesktopLeaderboard = nullptr;
   EXPECT_EQ(popup->GetPopupCount(), 1);
 
   popup->_sCredit->press();
