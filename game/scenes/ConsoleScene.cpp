@@ -308,7 +308,12 @@ engine::Routine TestConsole::callRoutine(Call call, std::shared_ptr<Report> repo
       co_return;
     }
     case Call::Leaderboard: {
-      say(true, L("Console_Leaderboard_Missing"));
+      // The phones' games service draws its own screen; the desktop's is the scene's, when the
+      // scene has one.
+      SocialHelper* social = SocialHelper::instance();
+      const bool screen = onPhone() || static_cast<bool>(social->openDesktopLeaderboard);
+      social->showLeaderboard();
+      say(!screen, L(screen ? "Console_Leaderboard_Opened" : "Console_Leaderboard_Missing"));
       co_return;
     }
   }
