@@ -32,6 +32,7 @@
 #include "game/scenes/OpenPanel.h"
 #include "game/scenes/StandaloneScene.h"
 #include "game/scenes/StartupScene.h"
+#include "game/services/FakeAdNetwork.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/SplashScene.h"
 #include "game/services/sdk/GameServer.h"
@@ -186,6 +187,7 @@ int runGame(const Options& options) {
   engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
   game::registerMetropolisScene(engine.world(), scene);
   game::registerStandaloneScene(engine.world());
+  if (options.fakeAds) game::installFakeAds(*options.fakeAds);
   game::ConsoleOptions consoleOptions;
   consoleOptions.edtorLanguage = scene.edtorLanguage;
   consoleOptions.quitWhenDone = !window;

@@ -19,6 +19,7 @@
 #include "game/shops/LCShop.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
+#include "game/ui/LeaderboardScreen.h"
 #include "game/ui/Popup.h"
 
 namespace game {
@@ -88,6 +89,7 @@ void MetroGame::start() {
   isPause = false;
   movement = Movement::none;
 
+  startRoutine("UpdateCompensationAds", UpdateCompensationAds());
   startRoutine("UpdateAutoSave", UpdateAutoSave());
   AdsManager::instance()->initialize();
   if (!FacebookHelper::instance()->initialized()) FacebookHelper::instance()->initialize();
@@ -115,6 +117,8 @@ void MetroGame::handleBackKey() {
   }
   if (pushBack) return;
   pushBack = true;
+  // The leaderboard stands above everything: the key closes it and nothing under it.
+  if (LeaderboardScreen::instance && LeaderboardScreen::instance->closeOnBack()) return;
   if (gameOverPanel && gameOverPanel->activeSelf()) {
     if (gameOverCallback) gameOverCallback(0, {});
     return;
@@ -258,7 +262,7 @@ void MetroGame::tryAgain() {
   if (ScoreManager* s = scoreManager()) s->clearScore();
   resetGrid();
   gameState = GameStates::loaded;
-  userData.day += 1;
+  CheckAndShowFullScreenAds(userData.day++);  // the day before the increase; the record has the new one
   UpdateCoins();
   isPause = false;
   SaveData(true, nullptr);

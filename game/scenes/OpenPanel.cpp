@@ -1,11 +1,14 @@
 #include "game/scenes/OpenPanel.h"
 
+#include "engine/core/Routine.h"
 #include "engine/ui/Controls.h"
 #include "game/board/MetroGame.h"
+#include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
 #include "game/ui/CreditScroll.h"
 #include "game/ui/LocalizationManager.h"
+#include "game/ui/LeaderboardScreen.h"
 #include "game/ui/Popup.h"
 
 namespace game {
@@ -90,6 +93,71 @@ bool creditsNotices(MetroGame& board) {
   return false;
 }
 
+LeaderboardScreen* openLeaderboard(MetroGame& board) {
+  if (!press(board.settingButton.get()) || !Popup::instance || !press(Popup::instance->_sRanking.get())) return nullptr;
+  LeaderboardScreen* screen = LeaderboardScreen::instance.get();
+  return screen && screen->isOpen() ? screen : nullptr;
+}
+
+bool leaderboard(MetroGame& board) { return openLeaderboard(board) != nullptr; }
+
+bool leaderboardAllTime(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->allTimeButton.get());
+}
+
+bool leaderboardTotal(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->tabs[1].get());
+}
+
+bool leaderboardName(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  return screen && press(screen->nameButton.get());
+}
+
+// As if the player saved a name of spaces only, which the server refuses.
+bool leaderboardNameRefused(MetroGame& board) {
+  LeaderboardScreen* screen = openLeaderboard(board);
+  if (!screen || !press(screen->nameButton.get()) || !screen->nameInput) return false;
+  screen->nameInput->setText("   ");
+  return press(screen->nameSave.get());
+}
+
+// The fever window opens at the fever clock's next tick: its waiting period is over but for one
+// second, as if the player had waited a minute.
+bool fever(MetroGame& board) {
+  if (!board.feaverButton) return false;
+  board.feverClock.preShowAdsDatetime = GlobalTimeServerManager::instance()->GetRealTime() - 59 * 1000;
+  return true;
+}
+
+// Presses the fever button once fever is lit, and with `watch` the offer's confirm button too.
+engine::Routine pressWhenLit(engine::Ref<MetroGame> board, bool watch) {
+  while (board && !board->feverClock.isFeaver) co_await engine::nextFrame();
+  if (!board || !press(board->feaverButton.get()) || !watch) co_return;
+  if (Popup::instance) press(Popup::instance->_fConfirm.get());
+}
+
+bool feverOffer(MetroGame& board) {
+  if (!fever(board)) return false;
+  board.startRoutine(pressWhenLit(engine::Ref<MetroGame>(&board), false));
+  return true;
+}
+
+bool feverVideo(MetroGame& board) {
+  if (!fever(board)) return false;
+  board.startRoutine(pressWhenLit(engine::Ref<MetroGame>(&board), true));
+  return true;
+}
+
+// A new game as the game-over panel's button starts it; the first of a run asks for a
+// full-screen advertisement.
+bool newGame(MetroGame& board) {
+  board.tryAgain();
+  return true;
+}
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -101,12 +169,21 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"credits", "the credits panel at its top", credits},
       {"credits:notices", "the credits panel scrolled to the third-party notices", creditsNotices},
       {"credits:end", "the credits panel scrolled to its end", creditsEnd},
+      {"fever", "fever time lit on the board, a second after start", fever},
+      {"fever:offer", "the fever button pressed once fever is lit: the video offer", feverOffer},
+      {"fever:video", "the fever offer accepted: the rewarded video (see --fake-ads)", feverVideo},
+      {"newgame", "a new game, as after a game over (see --fake-ads)", newGame},
       {"getitem", "the item reward popup, as after a fever reward of a Trim item", getItem},
       {"shop", "the celebrity shop on its first page (the video offer)", shop},
       {"shop:items", "the celebrity shop on its item page", shopItems},
       {"shop:costumes", "the celebrity shop on its costume page", shopCostums},
       {"items:ban", "the selection view of the delete-block item", itemsBan},
       {"items:change", "the selection view of the swap item", itemsChange},
+      {"leaderboard", "the leaderboard screen on the daily board (today), from the settings", leaderboard},
+      {"leaderboard:alltime", "the leaderboard screen on the daily board (all time)", leaderboardAllTime},
+      {"leaderboard:total", "the leaderboard screen on the total dance points", leaderboardTotal},
+      {"leaderboard:name", "the leaderboard screen's name editor", leaderboardName},
+      {"leaderboard:refused", "the name editor after the server refused a name of spaces", leaderboardNameRefused},
   };
   return table;
 }

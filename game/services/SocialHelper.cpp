@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/sdk/ServerGamesService.h"
+#include "game/ui/LeaderboardScreen.h"
 
 namespace game {
 namespace {
@@ -50,6 +51,8 @@ void SocialHelper::awake() {
   desktop->onShowLeaderboards = [this] {
     if (openDesktopLeaderboard) {
       openDesktopLeaderboard();
+    } else if (LeaderboardScreen::instance) {
+      LeaderboardScreen::instance->Open();
     } else {
       engine::logError("the leaderboard screen is not part of this scene");
     }

@@ -60,7 +60,7 @@ class SocialHelper : public GenericSingleton<SocialHelper> {
   // Posts `value` to the category's board; nothing waits for the answer.
   void postScoreToLeaderboard(LeaderBoardCategory category, std::int64_t value, std::function<void(bool)> resultCallback);
 
-  // The desktop's own screen (set by the scene that has one).
+  // Opens the desktop's screen instead of the scene's LeaderboardScreen (a scene of its own).
   std::function<void()> openDesktopLeaderboard;
 
  private:
