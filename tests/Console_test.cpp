@@ -26,6 +26,12 @@ using Call = game::TestConsole::Call;
 class ConsoleTest : public ::testing::Test {
  public:
   void open(engine::RuntimePlatform platform = engine::RuntimePlatform::Desktop) {
+    // The daily board as our server answers it, unless a case replaces the route.
+    if (!server.routes.count("/leaderboard/DailyDancePoint")) {
+      server.routes["/leaderboard/DailyDancePoint"] = [](const engine::net::HttpRequest&) {
+        return std::optional(test::ScriptedGameServer::reply(200, R"({"entries": [], "me": null})"));
+      };
+    }
     mEngine.reset();  // the last run's services go with it
     mEngine = std::make_unique<engine::Engine>(engine::EngineConfig{platform});
     mEngine->platform().deviceName = "Dev.Box#1";
@@ -132,7 +138,7 @@ TEST_F(ConsoleTest, DesktopRunsEveryCallInOrderAndPrintsEachReport) {
            Expect{Call::Interstitial, "no ad network on this platform: nothing shown", false},
            Expect{Call::BannerShow, "the banner is showing (no ad network", false},
            Expect{Call::BannerHide, "the banner is hidden (no ad network", false},
-           Expect{Call::Leaderboard, "this scene has no leaderboard screen", true},
+           Expect{Call::Leaderboard, "the leaderboard screen shows the daily board", false},
        }) {
     EXPECT_NE(reported(x.call).find(x.text), std::string::npos) << game::TestConsole::buttonKey(x.call) << ": " << reported(x.call);
     EXPECT_EQ(failed(x.call), x.failure) << game::TestConsole::buttonKey(x.call);
@@ -175,10 +181,13 @@ TEST_F(ConsoleTest, ReportsOfTheScriptedPhoneServicesAndADownServer) {
        {{Call::RewardedVideo, "cancelled: closed before the end"},
         {Call::Interstitial, "none was loaded: nothing shown"},
         {Call::BannerShow, "the banner is showing"},
-        {Call::Leaderboard, "the leaderboard screen was opened"}}},
+        {Call::Leaderboard, "the games service's leaderboard screen was opened"}}},
       {"server down for the cloud load", engine::RuntimePlatform::Desktop,
        [](ConsoleTest& t) {
          t.server.routes["/db/Dummy-PlayData/ABCDEFGHJK"] = [](const engine::net::HttpRequest&) {
+           return std::optional(test::ScriptedGameServer::refused());
+         };
+         t.server.routes["/leaderboard/DailyDancePoint"] = [](const engine::net::HttpRequest&) {
            return std::optional(test::ScriptedGameServer::refused());
          };
        },
@@ -186,7 +195,8 @@ TEST_F(ConsoleTest, ReportsOfTheScriptedPhoneServicesAndADownServer) {
        {{Call::SignIn, "user code ABCDEFGHJK"},
         {Call::CloudLoad, "failed: the cloud could not be read"},
         {Call::CloudSave, "load first"},
-        {Call::ServerTime, "synchronised"}}},
+        {Call::ServerTime, "synchronised"},
+        {Call::Leaderboard, "the leaderboard screen opened: the server cannot be reached"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,8 @@
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/services/SocialHelper.h"
 #include "game/ui/CreditScroll.h"
+#include "game/ui/LeaderboardLayout.h"
+#include "game/ui/LeaderboardScreen.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/LocalizedFont.h"
 #include "game/ui/LocalizedText.h"
@@ -28,7 +30,8 @@ struct TestConsole::Report {
 
 namespace {
 
-bool onPhone() { return engine::Engine::current().platform().isMobile(); }
+// Whether the ad manager has a network to ask (a phone's, or the desktop's stand-in).
+bool adNetwork() { return AdsManager::instance()->onPhone(); }
 double now() { return engine::Engine::current().time().time(); }
 
 std::string utcText(std::int64_t milliseconds) {
@@ -143,12 +146,14 @@ engine::Routine TestConsole::runOne(Call call) {
 }
 
 engine::Routine TestConsole::runEvery() {
+  mRunning = true;
   for (Call call : allCalls()) {
     mBusy = true;
     co_await runOne(call);
     mBusy = true;
   }
   mBusy = false;
+  mRunning = false;
   mRanAll = true;
   refreshButtons();
   const int calls = static_cast<int>(allCalls().size());
@@ -283,7 +288,7 @@ engine::Routine TestConsole::callRoutine(Call call, std::shared_ptr<Report> repo
       const auto module = ads->adsList.find(AdsType::Admob);
       const bool ready = module != ads->adsList.end() && module->second->isInterstitialReady();
       ads->requestInterstitialAny();
-      if (!onPhone()) {
+      if (!adNetwork()) {
         say(false, L("Console_Interstitial_Desktop"));
       } else {
         say(!ready, L(ready ? "Console_Interstitial_Shown" : "Console_Interstitial_None"));
@@ -303,17 +308,33 @@ engine::Routine TestConsole::callRoutine(Call call, std::shared_ptr<Report> repo
       co_await engine::nextFrame();
       const bool shown = ads->isBannerShowAny();
       std::string text = L(shown ? "Console_Banner_Shown" : "Console_Banner_Hidden");
-      if (!onPhone()) text += " " + L("Console_NoNetwork");
+      if (!adNetwork()) text += " " + L("Console_NoNetwork");
       say(shown != (call == Call::BannerShow), text);
       co_return;
     }
     case Call::Leaderboard: {
-      // The phones' games service draws its own screen; the desktop's is the scene's, when the
-      // scene has one.
+      // The phones' games service draws its own screen; the desktop's is ours, over the console.
       SocialHelper* social = SocialHelper::instance();
-      const bool screen = onPhone() || static_cast<bool>(social->openDesktopLeaderboard);
       social->showLeaderboard();
-      say(!screen, L(screen ? "Console_Leaderboard_Opened" : "Console_Leaderboard_Missing"));
+      if (engine::Engine::current().platform().isMobile()) {
+        say(false, L("Console_Leaderboard_Service"));
+        co_return;
+      }
+      LeaderboardScreen* screen = LeaderboardScreen::instance.get();
+      if (!screen || !screen->isOpen()) {
+        say(true, L("Console_Leaderboard_Missing"));
+        co_return;
+      }
+      // Its request runs off the main thread; the screen waits meanwhile.
+      const double deadline = now() + kReportSeconds;
+      while (screen->isOpen() && screen->view() == LeaderboardScreen::View::Waiting && now() < deadline) {
+        co_await engine::nextFrame();
+      }
+      if (screen->view() == LeaderboardScreen::View::Waiting) co_return;  // the console's bound reports it
+      const bool shown = screen->view() == LeaderboardScreen::View::Shown;
+      say(!shown, L(shown ? "Console_Leaderboard_Shown" : "Console_Leaderboard_Unreachable"));
+      // Run all leaves the log in view; a press leaves the screen to the player.
+      if (mRunning) screen->Close();
       co_return;
     }
   }
@@ -431,6 +452,9 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
   thumb.addComponent<engine::Image>().color = {1.0f, 0.55f, 0.82f, 0.9f};
   view.thumb = thumb.getComponent<engine::RectTransform>();
   console.logView = view;
+
+  // The desktop's leaderboard screen, above everything; no board reads the back key here.
+  buildLeaderboardScreen(world, canvas).readsBackKey = true;
 }
 
 void registerConsoleScene(engine::World& world, const ConsoleOptions& options) {

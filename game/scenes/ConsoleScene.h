@@ -86,6 +86,7 @@ class TestConsole : public engine::Behaviour {
   std::vector<Entry> mLog;
   bool mBusy = false;
   bool mRanAll = false;
+  bool mRunning = false;  // "run all" is going through the calls
   int mUnreported = 0;
   double mStartSeconds = 0;
   long long mFrames = 0;
