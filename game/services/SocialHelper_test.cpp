@@ -93,6 +93,21 @@ TEST(SocialHelperTest, SignInOnEachPlatformAndEachAnswerOfTheService) {
   }
 }
 
+TEST(SocialHelperTest, AnAnswerAfterTheSignInWasStoppedReachesNobody) {
+  PlatformRun run(engine::RuntimePlatform::Android);
+  run.service->signIns.push_back({Outcome::Granted, 5});
+  // The caller's result lives in the caller's routine, as the start-up's does.
+  auto reported = std::make_unique<int>(0);
+  int* counter = reported.get();
+  run.helper().startRoutine("SignIn", run.helper().SignIn([counter](bool, std::string) { ++*counter; }));
+  run.engine.runFrames(2);
+  run.helper().stopRoutine("SignIn");
+  run.engine.runFrames(6);
+  EXPECT_EQ(run.service->pending(), 0u) << "the service did answer";
+  EXPECT_EQ(*reported, 0) << "nobody waits any more, so nobody is told";
+  EXPECT_EQ(run.service->codeRequests, 0);
+}
+
 TEST(SocialHelperTest, TheProfileIsTheDummyPairOffAndroidAndWaitsAtMostTenSecondsOnAndroid) {
   const struct {
     const char* name;
