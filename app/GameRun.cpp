@@ -31,6 +31,7 @@
 #include "game/scenes/OpenPanel.h"
 #include "game/scenes/StandaloneScene.h"
 #include "game/scenes/StartupScene.h"
+#include "game/services/FakeAdNetwork.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/SplashScene.h"
 #include "game/services/sdk/GameServer.h"
@@ -185,6 +186,7 @@ int runGame(const Options& options) {
   engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
   game::registerMetropolisScene(engine.world(), scene);
   game::registerStandaloneScene(engine.world());
+  if (options.fakeAds) game::installFakeAds(*options.fakeAds);
   game::FireBaseHelper* cloud = game::FireBaseHelper::instance();
   cloud->setServer(server);
   cloud->setDataFolder(*folder);

@@ -47,7 +47,8 @@ Options:
                       screenshots): danceset, danceset:stages, danceset:remixes,
                       shop, shop:items, shop:costumes, items:ban, items:change,
                       getitem, leaderboard, leaderboard:alltime, leaderboard:total,
-                      leaderboard:name, leaderboard:refused
+                      leaderboard:name, leaderboard:refused, fever, fever:offer,
+                      fever:video, newgame
   --bench-frames N    play N frames at 1280x720 without vsync and print
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
                       "frame median X ms, p99 Y ms" (the whole frame until shown) and the
@@ -57,6 +58,11 @@ Options:
                       default: a server embedded in the game, its database in the data folder
   --server-ca FILE    trust the certificates signed by the CA in FILE (PEM) for --server
   --realtime          pace headless frames at 60 a second (the network runs in real time)
+  --fake-ads MODE     play the phone's advertisement paths over a stand-in network that draws a
+                      banner strip, a full-screen advertisement and a rewarded video with a
+                      countdown and a close button (watched to the end: the reward; closed
+                      early: no reward). MODE: watch (every advertisement loads at once),
+                      slow (each load takes 2 s) or noload (nothing ever loads)
   --bench-online-saves
                       with --bench-frames: save the record online every second meanwhile
   -h, --help          show this help
@@ -186,6 +192,10 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
       o.serverCa = v;
     } else if (a == "--realtime") {
       o.realtime = true;
+    } else if (a == "--fake-ads") {
+      if (!value(v)) return engine::Status::error(error);
+      o.fakeAds = game::parseFakeAdsMode(v);
+      if (!o.fakeAds) return engine::Status::error("unknown --fake-ads mode \"" + v + "\" (known: watch, noload, slow)");
     } else if (a == "--bench-online-saves") {
       o.benchOnlineSaves = true;
     } else if (a == "--language") {

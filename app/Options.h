@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Status.h"
+#include "game/services/FakeAdNetwork.h"
 #include "game/ui/DeviceLanguage.h"
 
 namespace app {
@@ -30,6 +31,8 @@ struct Options {
   // Frames that measure online saves: one online save every second (with --bench-frames).
   bool benchOnlineSaves = false;
   std::optional<std::string> open;  // a panel opened at start (--open), by its opener's name
+  // --fake-ads: the phone's advertisement paths over the drawn stand-in network.
+  std::optional<game::FakeAdsMode> fakeAds;
   int windowWidth = 0;  // 0: the default portrait window
   int windowHeight = 0;
 };

@@ -60,6 +60,9 @@ TEST_F(BoardLayoutTest, NoControlCoversTheBoardAtAnySizeFrom480Up) {
   const Size sizes[] = {{480, 480}, {500, 480}, {480, 520}, {600, 600}, {640, 600}, {600, 680}, {540, 960},
                         {480, 854}, {720, 1280}, {800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1080}};
   startScene();
+  frames(1);
+  // Fever on: the hand and the lit sign's halo are among the controls that stay off the board.
+  board().SwitchFeaver(true);
   for (const Size& s : sizes) {
     input().setScreen(s.width, s.height, 96);
     frames(3);

@@ -89,6 +89,7 @@ void MetroGame::start() {
   isPause = false;
   movement = Movement::none;
 
+  startRoutine("UpdateCompensationAds", UpdateCompensationAds());
   startRoutine("UpdateAutoSave", UpdateAutoSave());
   AdsManager::instance()->initialize();
   if (!FacebookHelper::instance()->initialized()) FacebookHelper::instance()->initialize();
@@ -261,7 +262,7 @@ void MetroGame::tryAgain() {
   if (ScoreManager* s = scoreManager()) s->clearScore();
   resetGrid();
   gameState = GameStates::loaded;
-  userData.day += 1;
+  CheckAndShowFullScreenAds(userData.day++);  // the day before the increase; the record has the new one
   UpdateCoins();
   isPause = false;
   SaveData(true, nullptr);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <optional>
@@ -95,6 +96,26 @@ class MetroGame : public ManagerBase, public Board {
   engine::Ref<GridSelection> gridSelection;
   CameraAngle normalAngle, selectionAngle;
 
+  // Fever time and the full-screen advertisement cadence. None of it is saved.
+  engine::Ref<engine::Object> feaverObject;      // the fever sign; its animator's "LitFX bool" lights it
+  engine::Ref<engine::Object> feaverHandObject;  // shown only during fever
+  engine::Ref<engine::Button> feaverButton;
+  engine::Ref<engine::Text> feaverTimeText;      // may be absent
+  int preDayOfShowAds = 0;
+  int showInterval = 0;
+  // The fever routine's clock, set up again whenever the routine starts. Dates are game-clock
+  // milliseconds since 1970; the period has not begun while its start is absent.
+  struct FeverClock {
+    bool isFeaver = false;
+    std::optional<std::int64_t> preShowAdsDatetime;
+    double showAdsIntervalSeconds = 60;
+    engine::Ref<engine::Animator> feaverAnimator;
+  };
+  FeverClock feverClock;
+  // A whole number drawn uniformly from `min` to `max`, both included. Empty: the engine's shared
+  // generator. Tests put a scripted one here.
+  std::function<int(int min, int max)> feverDraw;
+
   // Solver.
   bool solver = false;
   bool solver1 = false;
@@ -153,6 +174,18 @@ class MetroGame : public ManagerBase, public Board {
   // player the connection failed with a notice whose confirm ends the application.
   void OnTimeSyncDone(bool success);
   engine::Routine DelayWithSeconds(float seconds, Callback action);
+
+  // Fever time: the routine started by name ("UpdateCompensationAds") when the scene starts; it
+  // ticks once a second of game time over the server clock.
+  engine::Routine UpdateCompensationAds();
+  // One tick of the fever clock at game-clock time `now` (milliseconds since 1970).
+  void FeverTick(std::int64_t now);
+  void SwitchFeaver(bool on);
+  // The fever button: offers a rewarded video for a random board item while fever is on.
+  void OnClickFeaver();
+  // Requests a full-screen advertisement at the first new game of a run and then at every second
+  // one. `currentDay` is the day before the new game's increase.
+  void CheckAndShowFullScreenAds(int currentDay);
 
   // Board items.
   void OnClickDeleteBlock();

@@ -42,6 +42,7 @@
 #include "game/shops/ShopLayout.h"
 #include "game/scenes/BoardLayout.h"
 #include "game/scenes/DanceSetPanelLayout.h"
+#include "game/scenes/FeverLayout.h"
 #include "game/scenes/StudioLights.h"
 #include "game/scenes/StageDecorations.h"
 
@@ -329,6 +330,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
                                {0.33f, 0.4f, 0.93f, 0.96f});
+  buildFeverControls(world, canvas, game);
   // Everything on the canvas so far is the board's interface, which the board stays clear of;
   // the selection grid lies on the board itself.
   for (engine::Object* hud : canvas.transform().children()) {

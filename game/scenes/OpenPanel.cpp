@@ -1,7 +1,9 @@
 #include "game/scenes/OpenPanel.h"
 
+#include "engine/core/Routine.h"
 #include "engine/ui/Controls.h"
 #include "game/board/MetroGame.h"
+#include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
 #include "game/ui/LeaderboardScreen.h"
@@ -86,6 +88,40 @@ bool leaderboardNameRefused(MetroGame& board) {
   return press(screen->nameSave.get());
 }
 
+// The fever window opens at the fever clock's next tick: its waiting period is over but for one
+// second, as if the player had waited a minute.
+bool fever(MetroGame& board) {
+  if (!board.feaverButton) return false;
+  board.feverClock.preShowAdsDatetime = GlobalTimeServerManager::instance()->GetRealTime() - 59 * 1000;
+  return true;
+}
+
+// Presses the fever button once fever is lit, and with `watch` the offer's confirm button too.
+engine::Routine pressWhenLit(engine::Ref<MetroGame> board, bool watch) {
+  while (board && !board->feverClock.isFeaver) co_await engine::nextFrame();
+  if (!board || !press(board->feaverButton.get()) || !watch) co_return;
+  if (Popup::instance) press(Popup::instance->_fConfirm.get());
+}
+
+bool feverOffer(MetroGame& board) {
+  if (!fever(board)) return false;
+  board.startRoutine(pressWhenLit(engine::Ref<MetroGame>(&board), false));
+  return true;
+}
+
+bool feverVideo(MetroGame& board) {
+  if (!fever(board)) return false;
+  board.startRoutine(pressWhenLit(engine::Ref<MetroGame>(&board), true));
+  return true;
+}
+
+// A new game as the game-over panel's button starts it; the first of a run asks for a
+// full-screen advertisement.
+bool newGame(MetroGame& board) {
+  board.tryAgain();
+  return true;
+}
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -93,6 +129,10 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"danceset", "the dance set panel on its dance page", danceSet},
       {"danceset:stages", "the dance set panel on its stage page", danceSetStages},
       {"danceset:remixes", "the dance set panel on its remix page", danceSetRemixes},
+      {"fever", "fever time lit on the board, a second after start", fever},
+      {"fever:offer", "the fever button pressed once fever is lit: the video offer", feverOffer},
+      {"fever:video", "the fever offer accepted: the rewarded video (see --fake-ads)", feverVideo},
+      {"newgame", "a new game, as after a game over (see --fake-ads)", newGame},
       {"getitem", "the item reward popup, as after a fever reward of a Trim item", getItem},
       {"shop", "the celebrity shop on its first page (the video offer)", shop},
       {"shop:items", "the celebrity shop on its item page", shopItems},

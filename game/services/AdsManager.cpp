@@ -9,13 +9,12 @@
 
 namespace game {
 namespace {
-bool onPhone() { return engine::Engine::current().platform().isMobile(); }
 float frameTime() { return engine::Engine::current().time().deltaTime(); }
 engine::RuntimePlatform platformKind() { return engine::Engine::current().platform().kind; }
 
-// The unit id of the platform the game runs on; none off the phones.
-const std::string* platformUnit(const std::string& android, const std::string& ios) {
-  switch (platformKind()) {
+// The unit id of the platform `kind`; none off the phones.
+const std::string* platformUnit(engine::RuntimePlatform kind, const std::string& android, const std::string& ios) {
+  switch (kind) {
     case engine::RuntimePlatform::Android:
       return &android;
     case engine::RuntimePlatform::IPhonePlayer:
@@ -51,9 +50,18 @@ void AdsManager::update() {
   for (auto& [type, m] : adsList) m->tick(seconds);
 }
 
-void AdsManager::useNetwork(std::shared_ptr<AdNetwork> network) {
-  adsList[AdsType::Admob] = std::make_unique<AdmobModule>(std::move(network));
+void AdsManager::useNetwork(std::shared_ptr<AdNetwork> network, std::optional<engine::RuntimePlatform> asPlatform) {
+  auto module = std::make_unique<AdmobModule>(std::move(network));
+  module->platform = asPlatform;
+  mPlatform = asPlatform;
+  adsList[AdsType::Admob] = std::move(module);
 }
+
+bool AdsManager::onPhone() const {
+  return mPlatform ? *mPlatform != engine::RuntimePlatform::Desktop : engine::Engine::current().platform().isMobile();
+}
+
+engine::RuntimePlatform AdmobModule::kind() const { return platform.value_or(platformKind()); }
 
 bool AdLoadRetry::failed() {
   const bool now = mFailures == 0;
@@ -90,7 +98,7 @@ AdmobModule::~AdmobModule() {
 }
 
 void AdmobModule::initialize() {
-  switch (platformKind()) {
+  switch (kind()) {
     case engine::RuntimePlatform::Android:
       mNetwork->initialize(advertisementAdmobAndroidAppId);
       break;
@@ -104,7 +112,7 @@ void AdmobModule::initialize() {
 }
 
 void AdmobModule::loadBanner() {
-  const std::string* unit = platformUnit(advertisementAdmobAndroidBannerId, advertisementAdmobIosBannerId);
+  const std::string* unit = platformUnit(kind(), advertisementAdmobAndroidBannerId, advertisementAdmobIosBannerId);
   if (!unit) return;
   // A second start-up must not leave the first banner on screen with nothing to hide it.
   if (bannerView) bannerView->destroy();
@@ -133,7 +141,7 @@ void AdmobModule::loadInterstitial() {
     interstitial->destroy();
     interstitial.reset();
   }
-  const std::string* unit = platformUnit(advertisementAdmobAndroidInterstitialId, advertisementAdmobIosInterstitialId);
+  const std::string* unit = platformUnit(kind(), advertisementAdmobAndroidInterstitialId, advertisementAdmobIosInterstitialId);
   if (!unit) return;
   interstitial = mNetwork->createInterstitial(*unit);
   if (!interstitial) return;
@@ -321,7 +329,7 @@ void AdmobModule::loadRewardVideo() {
     };
     h.leftApplication = [] { engine::logInfo("Admob: HandleRewardBasedVideoLeftApplication event received"); };
   }
-  const std::string* unit = platformUnit(advertisementAdmobAndroidRewardVideoId, advertisementAdmobIosRewardVideoId);
+  const std::string* unit = platformUnit(kind(), advertisementAdmobAndroidRewardVideoId, advertisementAdmobIosRewardVideoId);
   if (unit) rewardBasedVideo->load(*unit);
 }
 

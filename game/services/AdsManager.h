@@ -7,10 +7,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "engine/platform/Platform.h"
 #include "game/services/GenericSingleton.h"
 #include "game/services/sdk/AdNetwork.h"
 
@@ -87,6 +89,8 @@ class AdmobModule : public AdsModule {
 
   // A rewarded video has opened and not yet granted its reward.
   bool isStarted = false;
+  // The platform whose path the module takes; empty: the one the game runs on.
+  std::optional<engine::RuntimePlatform> platform;
 
   // Without a network the module has nothing to load (the desktop).
   explicit AdmobModule(std::shared_ptr<AdNetwork> network = nullptr);
@@ -107,6 +111,7 @@ class AdmobModule : public AdsModule {
   void showRewardVideo() override;
 
  private:
+  engine::RuntimePlatform kind() const;
   std::shared_ptr<AdNetwork> mNetwork;
   std::unique_ptr<BannerAd> bannerView;
   std::unique_ptr<InterstitialAd> interstitial;
@@ -126,8 +131,9 @@ class AdsManager : public GenericSingleton<AdsManager> {
   void awake() override;
   void update() override;
   // Puts a new ad module over `network` in place of the current one (the phone builds' network,
-  // or a scripted one).
-  void useNetwork(std::shared_ptr<AdNetwork> network);
+  // or a scripted one). With `asPlatform` the manager and its module take that platform's path
+  // whatever the game runs on (the desktop's stand-in network plays a phone's part).
+  void useNetwork(std::shared_ptr<AdNetwork> network, std::optional<engine::RuntimePlatform> asPlatform = std::nullopt);
 
   void initialize();
   void loadBanners();
@@ -144,6 +150,8 @@ class AdsManager : public GenericSingleton<AdsManager> {
   void requestRewardVideoAny(AdsAction success, AdsAction fail, AdsAction cancel);
 
  private:
+  bool onPhone() const;
+  std::optional<engine::RuntimePlatform> mPlatform;
   std::vector<AdsType> allTypes() const;
   AdsModule* module(AdsType type) const;
   engine::Routine bannerRoutine();
