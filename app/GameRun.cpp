@@ -27,6 +27,7 @@
 #include "engine/platform/Window.h"
 #include "game/board/Game.h"
 #include "game/board/MetroGame.h"
+#include "game/scenes/ConsoleScene.h"
 #include "game/scenes/MetropolisScene.h"
 #include "game/scenes/OpenPanel.h"
 #include "game/scenes/StandaloneScene.h"
@@ -139,7 +140,7 @@ int runGame(const Options& options) {
     if (options.server) {
       auto url = engine::net::parseServerUrl(*options.server);
       server = std::make_shared<game::GameServer>(transport, url->origin(), url->origin());
-    } else if (options.scene == "metropolis") {
+    } else if (options.scene == "metropolis" || options.scene == "console") {
       embedded = std::make_unique<EmbeddedServer>(*folder);
       if (embedded->start(game::SplashScene::version)) {
         server = std::make_shared<game::GameServer>(transport, embedded->origin(), "embedded");
@@ -187,6 +188,11 @@ int runGame(const Options& options) {
   game::registerMetropolisScene(engine.world(), scene);
   game::registerStandaloneScene(engine.world());
   if (options.fakeAds) game::installFakeAds(*options.fakeAds);
+  game::ConsoleOptions consoleOptions;
+  consoleOptions.edtorLanguage = scene.edtorLanguage;
+  consoleOptions.quitWhenDone = !window;
+  consoleOptions.runAll = options.screenshot.has_value();
+  game::registerConsoleScene(engine.world(), consoleOptions);
   game::FireBaseHelper* cloud = game::FireBaseHelper::instance();
   cloud->setServer(server);
   cloud->setDataFolder(*folder);
@@ -212,8 +218,10 @@ int runGame(const Options& options) {
     engine.setRenderer(headlessRenderer.get());
   }
 
+  // The console's calls wait on the network in real time: its headless run is paced too.
+  const bool console = options.scene == game::kConsoleScene;
   auto pace = [&, next = std::chrono::steady_clock::now()]() mutable {
-    if (window || !options.realtime) return;
+    if (window || !(options.realtime || console)) return;
     next += std::chrono::microseconds(16667);
     std::this_thread::sleep_until(next);
   };
@@ -253,6 +261,8 @@ int runGame(const Options& options) {
   // The window runs until it is closed; a headless run stops after ten seconds of game time.
   long long frames = options.frames < 0 ? (window ? 0 : 600) : options.frames;
   if (options.screenshot && options.frames < 0) frames = 60;
+  // The headless console ends itself once every call reported (or timed out).
+  if (console && !window && options.frames < 0) frames = 0;
   if (options.benchFrames) frames = *options.benchFrames;
   for (long long i = 0; frames == 0 || i < frames; ++i) {
     game::MetroGame* board = game::MetroGame::instance.get();

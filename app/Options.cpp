@@ -36,8 +36,11 @@ Options:
                       quit without saving
   --autoplay[=D]      let the solver play the board scene (search depth D, default 1; the
                       stand-alone board opens its solver panel and plays at D, at most 3)
-  --scene NAME        the scene to open: metropolis (default), or standalone (the flat board
-                      with its on-screen controls)
+  --scene NAME        the scene to open: metropolis (default), standalone (the flat board
+                      with its on-screen controls), or console (the developer test console: one
+                      button per online call, with a log of what each reported; with --headless
+                      it runs every call once, prints the log and exits 0, or 1 when a call
+                      never reported)
   --language NAME     the language of the texts: English, Korean (or a locale such as ko_KR);
                       default: the system locale (LC_ALL, LC_MESSAGES, LANG); a language
                       without texts plays in English
@@ -48,7 +51,8 @@ Options:
                       shop, shop:items, shop:costumes, items:ban, items:change,
                       getitem, leaderboard, leaderboard:alltime, leaderboard:total,
                       leaderboard:name, leaderboard:refused, fever, fever:offer,
-                      fever:video, newgame
+                      fever:video, newgame, settings,
+                      credits, credits:notices, credits:end
   --bench-frames N    play N frames at 1280x720 without vsync and print
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
                       "frame median X ms, p99 Y ms" (the whole frame until shown) and the
@@ -174,8 +178,8 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
       o.open = v;
     } else if (a == "--scene") {
       if (!value(v)) return engine::Status::error(error);
-      if (v != "metropolis" && v != "standalone") {
-        return engine::Status::error("unknown scene \"" + v + "\" (known: metropolis, standalone)");
+      if (v != "metropolis" && v != "standalone" && v != "console") {
+        return engine::Status::error("unknown scene \"" + v + "\" (known: metropolis, standalone, console)");
       }
       o.scene = v;
     } else if (a == "--server") {

@@ -32,6 +32,12 @@ void Input::queueMouseMove(Vec2 position) {
   mQueue.push_back(e);
 }
 
+void Input::queueMouseScroll(float notches) {
+  Event e{Event::Kind::Scroll};
+  e.value = notches;
+  mQueue.push_back(e);
+}
+
 void Input::queueButton(std::string name, bool down) {
   Event e{Event::Kind::Button, 0, down};
   e.name = std::move(name);
@@ -76,6 +82,7 @@ void Input::beginFrame() {
   mButtonsDown.clear();
   mButtonsUp.clear();
   mTyped.clear();
+  mScroll = 0;
   // Touches that ended or were cancelled last frame are gone; the rest stand still unless the
   // backend reports them again.
   if (mTouchesQueued) {
@@ -96,6 +103,9 @@ void Input::beginFrame() {
         break;
       case Event::Kind::MouseMove:
         mMouse = e.position;
+        break;
+      case Event::Kind::Scroll:
+        mScroll += e.value;
         break;
       case Event::Kind::Button:
         apply(e.down, e.name, mButtonsHeld, mButtonsDown, mButtonsUp);

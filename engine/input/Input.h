@@ -14,7 +14,7 @@
 
 namespace engine {
 
-enum class Key { UpArrow, DownArrow, LeftArrow, RightArrow, Escape, Space, Return, F11, F12, Backspace };
+enum class Key { UpArrow, DownArrow, LeftArrow, RightArrow, Escape, Space, Return, F11, F12, Backspace, PageUp, PageDown };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -34,6 +34,8 @@ class Input {
   bool getMouseButtonDown(int button) const { return mMouseDown.count(button) > 0; }
   bool getMouseButtonUp(int button) const { return mMouseUp.count(button) > 0; }
   Vec2 mousePosition() const { return mMouse; }
+  // How far the mouse wheel turned this frame, in notches: positive away from the player (up).
+  float mouseScrollDelta() const { return mScroll; }
 
   int touchCount() const { return static_cast<int>(mTouches.size()); }
   const Touch& getTouch(int index) const { return mTouches.at(index); }
@@ -58,6 +60,7 @@ class Input {
   void queueKey(Key key, bool down);
   void queueMouseButton(int button, bool down);
   void queueMouseMove(Vec2 position);
+  void queueMouseScroll(float notches);
   void queueButton(std::string name, bool down);
   void queueAxis(std::string name, float value);
   // The touches as they stand in the coming frame (a backend passes every live touch each frame).
@@ -71,7 +74,7 @@ class Input {
 
  private:
   struct Event {
-    enum class Kind { Key, Mouse, MouseMove, Button, Axis, Text, Composition } kind;
+    enum class Kind { Key, Mouse, MouseMove, Scroll, Button, Axis, Text, Composition } kind;
     int code = 0;
     bool down = false;
     Vec2 position;
@@ -90,6 +93,7 @@ class Input {
   std::string mTyped;
   std::string mComposition;
   Vec2 mMouse;
+  float mScroll = 0;
   int mWidth = 1080;
   int mHeight = 1920;
   float mDpi = 96;

@@ -6,6 +6,8 @@
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
+#include "game/ui/CreditScroll.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/LeaderboardScreen.h"
 #include "game/ui/Popup.h"
 
@@ -55,6 +57,40 @@ bool itemsChange(MetroGame& board) { return press(board.changeBlockButton.get())
 bool getItem(MetroGame& board) {
   board.ShowGetItemPopup(ItemType::Trim);
   return board.getItemPopup && board.getItemPopup->activeSelf();
+}
+
+bool settings(MetroGame& board) {
+  return press(board.settingButton.get()) && Popup::instance && Popup::instance->settingPopup &&
+         Popup::instance->settingPopup->activeSelf();
+}
+
+bool credits(MetroGame& board) {
+  return settings(board) && press(Popup::instance->_sCredit.get()) && Popup::instance->_sCreditPanel->activeSelf();
+}
+
+// The credits scrolled to their end, where the licence texts finish.
+bool creditsEnd(MetroGame& board) {
+  if (!credits(board)) return false;
+  auto* scroll = Popup::instance->_sCreditPanel->getComponentInChildren<CreditScroll>();
+  if (!scroll) return false;
+  scroll->scrollTo(scroll->lastFirstLine());
+  return true;
+}
+
+// A page of the third-party notices: the first lines of the list of software.
+bool creditsNotices(MetroGame& board) {
+  if (!credits(board)) return false;
+  auto* scroll = Popup::instance->_sCreditPanel->getComponentInChildren<CreditScroll>();
+  if (!scroll) return false;
+  const std::string heading = L("Credit_ThirdParty");
+  const auto& lines = scroll->lines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].style == CreditLineStyle::Heading && lines[i].text == heading) {
+      scroll->scrollTo(static_cast<int>(i));
+      return true;
+    }
+  }
+  return false;
 }
 
 LeaderboardScreen* openLeaderboard(MetroGame& board) {
@@ -129,6 +165,10 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"danceset", "the dance set panel on its dance page", danceSet},
       {"danceset:stages", "the dance set panel on its stage page", danceSetStages},
       {"danceset:remixes", "the dance set panel on its remix page", danceSetRemixes},
+      {"settings", "the settings panel", settings},
+      {"credits", "the credits panel at its top", credits},
+      {"credits:notices", "the credits panel scrolled to the third-party notices", creditsNotices},
+      {"credits:end", "the credits panel scrolled to its end", creditsEnd},
       {"fever", "fever time lit on the board, a second after start", fever},
       {"fever:offer", "the fever button pressed once fever is lit: the video offer", feverOffer},
       {"fever:video", "the fever offer accepted: the rewarded video (see --fake-ads)", feverVideo},

@@ -148,9 +148,10 @@ class AdsManager : public GenericSingleton<AdsManager> {
   // Any action may be empty. Off the phones `success` runs at once.
   void requestRewardVideoTarget(AdsType type, AdsAction success, AdsAction fail, AdsAction cancel);
   void requestRewardVideoAny(AdsAction success, AdsAction fail, AdsAction cancel);
+  // Whether the manager takes the phones' path: on a phone, or over a network given as a phone's.
+  bool onPhone() const;
 
  private:
-  bool onPhone() const;
   std::optional<engine::RuntimePlatform> mPlatform;
   std::vector<AdsType> allTypes() const;
   AdsModule* module(AdsType type) const;

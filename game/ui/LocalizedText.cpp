@@ -23,7 +23,11 @@ void LocalizedText::UpdateLocalizedText() {
     text->font = info->font;
   }
   const std::string value = manager->GetLocalizedValue(manager->currentLanguage(), key);
-  text->text = _value == 0 ? value : formatText(value, {_value});
+  if (!textArgument.empty()) {
+    text->text = formatText(value, {textArgument});
+  } else {
+    text->text = _value == 0 ? value : formatText(value, {_value});
+  }
 }
 
 void LocalizedText::SetKey(std::string newKey) {

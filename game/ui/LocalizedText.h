@@ -16,6 +16,8 @@ class LocalizedText : public engine::Behaviour {
   std::string key;
   // When not 0 the text is a format string and this number its argument {0}.
   float _value = 0;
+  // When not empty the text is a format string and this its argument {0} (the game's version).
+  std::string textArgument;
   engine::Ref<engine::Text> text;  // the linked control, found on the same object
 
   // The first activation links the control, registers with the manager and updates.

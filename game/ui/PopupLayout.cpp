@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/ui/Controls.h"
+#include "game/ui/CreditScroll.h"
+#include "game/ui/GameVersion.h"
 #include "game/ui/LocalizedFont.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/Popup.h"
@@ -85,6 +87,28 @@ void buildNotice(engine::World& world, engine::Object& root, Popup& popup) {
   p.setActive(false);
 }
 
+// The credits' text column: a darker inset holding one slot per visible line, and the scroll bar
+// at its right edge.
+void buildCreditBody(engine::World& world, engine::Object& credit) {
+  constexpr float kTop = -420, kWidth = 800, kLines = 19;
+  const float height = kLines * kCreditLinePitch + 16;
+  engine::Object& body = box(world, credit, "Body", 0, kTop + height / 2, kWidth, height);
+  body.addComponent<engine::Image>().color = {0.06f, 0.05f, 0.14f, 0.85f};
+  CreditScroll& scroll = body.addComponent<CreditScroll>();
+  scroll.bodyWidthEm = 740.0f / kCreditBodySize;
+  for (int i = 0; i < static_cast<int>(kLines); ++i) {
+    const float y = -height / 2 + 8 + kCreditLinePitch * (static_cast<float>(i) + 0.5f);
+    engine::Text& line = text(world, body, "Line" + std::to_string(i), -14, y, 740, kCreditLinePitch, kCreditBodySize);
+    scroll.slots.push_back(line);
+  }
+  engine::Object& track = box(world, body, "Track", kWidth / 2 - 16, 0, 10, height - 24);
+  track.addComponent<engine::Image>().color = {1, 1, 1, 0.10f};
+  scroll.track = track.getComponent<engine::RectTransform>();
+  engine::Object& thumb = box(world, track, "Thumb", 0, 0, 10, 80);
+  thumb.addComponent<engine::Image>().color = {1.0f, 0.55f, 0.82f, 0.9f};
+  scroll.thumb = thumb.getComponent<engine::RectTransform>();
+}
+
 void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& p = panel(world, root, "SettingPopup", 860, 1180);
   popup.settingPopup = p;
@@ -105,13 +129,16 @@ void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
   });
   popup._sCredit = button(world, p, "Credit", 0, 150, 640, 130, "Setting_Credit");
   popup._sExitGame = button(world, p, "ExitGame", 0, 310, 640, 130, "Setting_ExitGame", kQuietButton);
-  label(world, p, "Version", 0, 500, 700, 60, 32, "Setting_Version");
+  LocalizedText& version =
+      *label(world, p, "Version", 0, 500, 700, 60, 32, "Setting_Version").object().getComponent<LocalizedText>();
+  version.textArgument = gameVersion();
+  version.UpdateLocalizedText();
   p.setActive(false);
 
   engine::Object& credit = panel(world, root, "CreditPanel", 860, 1180);
   popup._sCreditPanel = credit;
   label(world, credit, "Title", 0, -500, 700, 110, 64, "Credit_Title").bold = true;
-  label(world, credit, "Body", 0, -20, 760, 800, 40, "Credit_Body");
+  buildCreditBody(world, credit);
   popup._sCreditCloseButton = button(world, credit, "Close", 0, 480, 400, 130, "Popup_Btn_Close");
   credit.setActive(false);
 }

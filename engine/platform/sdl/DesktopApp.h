@@ -39,6 +39,7 @@ class DesktopApp : public Desktop, public platform::Renderer {
   SdlWindow& window() { return mWindow; }
   GlRenderer& renderer() { return *mRenderer; }
   CanvasPainter& painter() { return *mPainter; }
+  GuiLayer& gui() { return *mGui; }
 
   // Keeps the pixels of every following frame (before it is shown) for `lastFrame()`.
   void keepFrames(bool keep) { mKeepFrames = keep; }

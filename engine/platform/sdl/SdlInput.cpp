@@ -24,6 +24,8 @@ bool mapKey(SDL_Keycode code, Key& key) {
     case SDLK_F11: key = Key::F11; return true;
     case SDLK_F12: key = Key::F12; return true;
     case SDLK_BACKSPACE: key = Key::Backspace; return true;
+    case SDLK_PAGEUP: key = Key::PageUp; return true;
+    case SDLK_PAGEDOWN: key = Key::PageDown; return true;
     default: return false;
   }
 }
@@ -104,6 +106,12 @@ bool SdlInput::handle(const SDL_Event& e, Input& input) {
       const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
       input.queueMouseMove(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       input.queueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      // Natural scrolling turns the wheel's sense over; the game wants where the content goes.
+      const float notches = static_cast<float>(e.wheel.y);
+      input.queueMouseScroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
       return true;
     }
     case SDL_FINGERDOWN:

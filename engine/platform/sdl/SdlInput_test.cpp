@@ -59,6 +59,30 @@ TEST_F(SdlInputTest, MouseInPixelsWithTheOriginAtTheBottomLeft) {
   EXPECT_EQ(input.mousePosition(), (Vec2{20, 960 - 80}));
 }
 
+// The wheel's notches last one frame and add up within it; a flipped (natural) wheel reports
+// where the content goes, like an ordinary one.
+TEST_F(SdlInputTest, WheelNotchesLastOneFrameAndFollowTheContent) {
+  struct Case {
+    int y1, y2;
+    Uint32 direction;
+    float expected;
+  };
+  for (const Case& c : {Case{1, 2, SDL_MOUSEWHEEL_NORMAL, 3.0f}, Case{-1, 0, SDL_MOUSEWHEEL_NORMAL, -1.0f},
+                        Case{1, 1, SDL_MOUSEWHEEL_FLIPPED, -2.0f}}) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.direction = c.direction;
+    e.wheel.y = c.y1;
+    send(e);
+    e.wheel.y = c.y2;
+    send(e);
+    frame();
+    EXPECT_EQ(input.mouseScrollDelta(), c.expected) << c.y1 << " " << c.y2;
+    frame();
+    EXPECT_EQ(input.mouseScrollDelta(), 0.0f);
+  }
+}
+
 TEST_F(SdlInputTest, FingersCarryTheirPhasesFrameByFrame) {
   send(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
   frame();
