@@ -6,7 +6,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Components.h"
+#include "engine/ui/CanvasLayout.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
@@ -389,6 +391,16 @@ engine::Object& panel(engine::World& world, engine::Object& parent, const std::s
 
 }  // namespace
 
+void ConsoleArrangement::update() {
+  if (!controls || !log) return;
+  const engine::Input& input = engine::Engine::current().input();
+  const engine::CanvasLayout layout(input.screenWidth(), input.screenHeight());
+  const float canvasWidth = static_cast<float>(input.screenWidth()) / std::max(layout.scale(), 1e-3f);
+  sideBySide = canvasWidth >= kSideBySideWidth;
+  controls->anchoredPosition = sideBySide ? engine::Vec2{-kSideBySideWidth / 4, 0} : engine::Vec2{0, -kControlsY};
+  log->anchoredPosition = sideBySide ? engine::Vec2{kSideBySideWidth / 4, 0} : engine::Vec2{0, -kLogY};
+}
+
 void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
   auto& texts = world.createObject("LocalizationManager").addComponent<LocalizationManager>();
   texts.edtorLanguage = options.edtorLanguage;
@@ -407,17 +419,19 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
   picture.rounded = false;
   picture.preserveAspect = true;
 
-  // The page is laid out on the portrait canvas, centred.
+  // Two groups: the buttons with their header and status line, and the log. A portrait canvas
+  // stacks them; a landscape one, wide enough, sets them side by side.
   engine::Object& page = box(world, canvas, "Page", 0, 0, 1080, 1920);
+  engine::Object& controls = box(world, page, "Controls", 0, ConsoleArrangement::kControlsY, 1000, 860);
   auto& console = world.createObject("TestConsole").addComponent<TestConsole>();
   console.runAll = options.runAll || options.quitWhenDone;
   console.quitWhenDone = options.quitWhenDone;
 
-  engine::Object& head = panel(world, page, "Header", -845, 1000, 190);
+  engine::Object& head = panel(world, controls, "Header", -335, 1000, 190);
   label(world, head, "Title", 0, -36, 940, 80, 60, "Console_Title").bold = true;
   label(world, head, "Subtitle", 0, 46, 940, 70, 30, "Console_Subtitle").color = {0.90f, 0.88f, 0.97f, 1};
 
-  engine::Object& calls = panel(world, page, "Calls", -445, 1000, 590);
+  engine::Object& calls = panel(world, controls, "Calls", 65, 1000, 590);
   const auto& all = TestConsole::allCalls();
   for (size_t i = 0; i <= all.size(); ++i) {
     const float x = i % 2 == 0 ? -245.0f : 245.0f;
@@ -429,12 +443,12 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
       console.buttons.emplace_back(all[i], button(world, calls, name, x, y, 460, 100, TestConsole::buttonKey(all[i]), kButton));
     }
   }
-  console.statusText = label(world, page, "Status", 0, -110, 1000, 56, 34, "");
+  console.statusText = label(world, controls, "Status", 0, 400, 1000, 56, 34, "");
   console.statusText->color = {1.0f, 0.80f, 0.93f, 1};
 
   constexpr int kLines = 19;
   const float logHeight = kLines * kCreditLinePitch + 100;
-  engine::Object& logPanel = panel(world, page, "Log", -70 + logHeight / 2, 1000, logHeight);
+  engine::Object& logPanel = panel(world, page, "Log", ConsoleArrangement::kLogY, 1000, logHeight);
   label(world, logPanel, "Heading", -400, -logHeight / 2 + 40, 160, 60, 38, "Console_Log").bold = true;
   engine::Object& body = box(world, logPanel, "Lines", 0, 40, 960, kLines * kCreditLinePitch + 8);
   body.addComponent<engine::Image>().color = {0.06f, 0.05f, 0.14f, 0.85f};
@@ -452,6 +466,10 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
   thumb.addComponent<engine::Image>().color = {1.0f, 0.55f, 0.82f, 0.9f};
   view.thumb = thumb.getComponent<engine::RectTransform>();
   console.logView = view;
+
+  auto& arrangement = page.addComponent<ConsoleArrangement>();
+  arrangement.controls = controls.getComponent<engine::RectTransform>();
+  arrangement.log = logPanel.getComponent<engine::RectTransform>();
 
   // The desktop's leaderboard screen, above everything; no board reads the back key here.
   buildLeaderboardScreen(world, canvas).readsBackKey = true;

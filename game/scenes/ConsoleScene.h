@@ -98,6 +98,18 @@ class TestConsole : public engine::Behaviour {
   void update() override { ++mFrames; }
 };
 
+// Places the console's two groups for the window's shape: stacked on a portrait canvas, side by
+// side on a landscape canvas wide enough for both.
+class ConsoleArrangement : public engine::Behaviour {
+ public:
+  static constexpr float kControlsY = -510;  // the stacked places, from the page's centre (y down)
+  static constexpr float kLogY = 379;
+  static constexpr float kSideBySideWidth = 2080;
+  engine::Ref<engine::RectTransform> controls, log;
+  bool sideBySide = false;
+  void update() override;
+};
+
 void buildConsoleScene(engine::World& world, const ConsoleOptions& options = {});
 void registerConsoleScene(engine::World& world, const ConsoleOptions& options = {});
 

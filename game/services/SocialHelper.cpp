@@ -85,16 +85,26 @@ engine::Routine SocialHelper::SignIn(std::function<void(bool, std::string)> resu
     report(true, cleanDeviceName(engine.platform().deviceName));
     co_return;
   }
-  // Shared with the service's answer, which may come after this routine was stopped.
-  auto answered = std::make_shared<bool>(false);
+  // Shared with the service's answer, which may come after this routine was stopped: then the
+  // caller's callback (which may point into the stopped routine) is not called.
+  struct Waiting {
+    bool answered = false;
+    bool abandoned = false;
+  };
+  auto waiting = std::make_shared<Waiting>();
+  struct Abandon {
+    std::shared_ptr<Waiting> waiting;
+    ~Abandon() { waiting->abandoned = !waiting->answered; }
+  } abandon{waiting};
   auto service = mService;
-  service->authenticate([answered, service, callback = resultCallback](bool ok) {
+  service->authenticate([waiting, service, callback = resultCallback](bool ok) {
+    if (waiting->abandoned) return;
     std::string code = ok ? service->serverAuthCode() : std::string();
     if (!ok) engine::logError("Games service sign-in was refused or failed");
+    waiting->answered = true;
     if (callback) callback(ok, std::move(code));
-    *answered = true;
   });
-  while (!*answered) co_await engine::nextFrame();
+  while (!waiting->answered) co_await engine::nextFrame();
 }
 
 void SocialHelper::SignOut() {

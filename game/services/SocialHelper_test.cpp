@@ -34,10 +34,11 @@ struct SignInResult {
   std::string code;
 };
 
-// Starts a sign-in on the helper and steps frames; returns what it reported, if anything.
-std::optional<SignInResult> signIn(PlatformRun& run, int frames, bool* routineEnded = nullptr) {
-  std::optional<SignInResult> got;
-  run.helper().startRoutine("SignIn", run.helper().SignIn([&](bool ok, std::string code) { got = SignInResult{ok, code}; }));
+// Starts a sign-in on the helper and steps frames; returns what it reported so far (the report
+// may still come in later frames).
+std::shared_ptr<std::optional<SignInResult>> signIn(PlatformRun& run, int frames, bool* routineEnded = nullptr) {
+  auto got = std::make_shared<std::optional<SignInResult>>();
+  run.helper().startRoutine("SignIn", run.helper().SignIn([got](bool ok, std::string code) { *got = SignInResult{ok, code}; }));
   run.engine.runFrames(frames);
   if (routineEnded) *routineEnded = !run.helper().isRoutineRunning("SignIn");
   return got;
@@ -68,13 +69,15 @@ TEST(SocialHelperTest, SignInOnEachPlatformAndEachAnswerOfTheService) {
     if (c.answer) run.service->signIns.push_back(*c.answer);
     bool ended = false;
     if (c.answer && c.answer->afterFrames > 1) {
-      EXPECT_FALSE(signIn(run, c.answer->afterFrames - 1, &ended).has_value()) << "not before the service answers";
+      auto got = signIn(run, c.answer->afterFrames - 1, &ended);
+      EXPECT_FALSE(got->has_value()) << "not before the service answers";
       EXPECT_FALSE(ended) << "the routine waits for the answer";
       run.engine.runFrames(3);
       ended = !run.helper().isRoutineRunning("SignIn");
+      EXPECT_TRUE(got->has_value());
     } else {
       auto got = signIn(run, 120, &ended);
-      EXPECT_EQ(got.has_value(), c.reported);
+      EXPECT_EQ(got->has_value(), c.reported);
     }
     EXPECT_EQ(ended, c.reported) << "the routine ends once the answer is reported";
     EXPECT_EQ(run.service->authentications, c.authentications);
@@ -87,10 +90,25 @@ TEST(SocialHelperTest, SignInOnEachPlatformAndEachAnswerOfTheService) {
     PlatformRun run(c.platform);
     if (c.answer) run.service->signIns.push_back(*c.answer);
     auto got = signIn(run, 60);
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->ok, c.ok);
-    EXPECT_EQ(got->code, c.code);
+    ASSERT_TRUE(got->has_value());
+    EXPECT_EQ((*got)->ok, c.ok);
+    EXPECT_EQ((*got)->code, c.code);
   }
+}
+
+TEST(SocialHelperTest, AnAnswerAfterTheSignInWasStoppedReachesNobody) {
+  PlatformRun run(engine::RuntimePlatform::Android);
+  run.service->signIns.push_back({Outcome::Granted, 5});
+  // The caller's result lives in the caller's routine, as the start-up's does.
+  auto reported = std::make_unique<int>(0);
+  int* counter = reported.get();
+  run.helper().startRoutine("SignIn", run.helper().SignIn([counter](bool, std::string) { ++*counter; }));
+  run.engine.runFrames(2);
+  run.helper().stopRoutine("SignIn");
+  run.engine.runFrames(6);
+  EXPECT_EQ(run.service->pending(), 0u) << "the service did answer";
+  EXPECT_EQ(*reported, 0) << "nobody waits any more, so nobody is told";
+  EXPECT_EQ(run.service->codeRequests, 0);
 }
 
 TEST(SocialHelperTest, TheProfileIsTheDummyPairOffAndroidAndWaitsAtMostTenSecondsOnAndroid) {

@@ -46,15 +46,21 @@ engine::Object& fill(engine::World& world, engine::Object& parent, const std::st
   return o;
 }
 
-// A text filled at run time.
-engine::Text& text(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                   Vec2 size, int fontSize, Color colour = Color::white(), bool bold = false,
-                   TextAlign align = TextAlign::Center) {
+engine::Text& styled(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
+                     Vec2 size, int fontSize, Color colour, bool bold, TextAlign align) {
   auto& t = control(world, parent, name, anchor, offset, size).addComponent<engine::Text>();
   t.fontSize = fontSize;
   t.color = colour;
   t.bold = bold;
   t.alignment = align;
+  return t;
+}
+
+// A text filled at run time: it only takes the language's font.
+engine::Text& text(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
+                   Vec2 size, int fontSize, Color colour = Color::white(), bool bold = false,
+                   TextAlign align = TextAlign::Center) {
+  engine::Text& t = styled(world, parent, name, anchor, offset, size, fontSize, colour, bold, align);
   t.object().addComponent<LocalizedFont>();
   return t;
 }
@@ -63,11 +69,7 @@ engine::Text& text(engine::World& world, engine::Object& parent, const std::stri
 engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
                     Vec2 size, int fontSize, const std::string& key, Color colour = Color::white(), bool bold = false,
                     TextAlign align = TextAlign::Center) {
-  auto& t = control(world, parent, name, anchor, offset, size).addComponent<engine::Text>();
-  t.fontSize = fontSize;
-  t.color = colour;
-  t.bold = bold;
-  t.alignment = align;
+  engine::Text& t = styled(world, parent, name, anchor, offset, size, fontSize, colour, bold, align);
   t.object().addComponent<LocalizedText>().key = key;
   return t;
 }

@@ -41,6 +41,8 @@ needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 for lib in $needed; do
   case "$lib" in
     libc.so.*|libm.so.*|libstdc++.so.*|libgcc_s.so.*|ld-linux*|libpthread.so.*|libdl.so.*|librt.so.*) ;;
+    # The sanitizer builds' runtime (the compiler's, never shipped).
+    libasan.so.*|libubsan.so.*|liblsan.so.*|libtsan.so.*) ;;
     libSDL2-2.0.so.*) needs "$lib" "SDL 2" "zlib License" ;;
     libGL.so.*|libGLX.so.*|libOpenGL.so.*|libEGL.so.*) needs "$lib" "libglvnd" "MIT License" ;;
     libGLEW.so.*) needs "$lib" "GLEW" "Modified BSD License" ;;
