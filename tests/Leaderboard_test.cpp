@@ -24,6 +24,7 @@
 #include "server/http/Server.h"
 #include "support/BoardSceneFixture.h"
 #include "support/ScriptedGameServer.h"
+#include "support/ScriptedGamesService.h"
 
 namespace {
 
@@ -408,6 +409,43 @@ TEST_F(LeaderboardScriptedTest, TheScreenWaitsForEachAnswerAndAsksForTheWindowSh
   EXPECT_EQ(s.view(), View::Shown) << "the scripted server answers the total at once";
   EXPECT_TRUE(allTimeTask->isCanceled()) << "the request left behind was dropped";
   EXPECT_TRUE(s.emptyText->object().activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// On the phone the same game lines report to the games service's own leaderboards.
+class LeaderboardPhoneTest : public test::BoardSceneFixture {};
+
+TEST_F(LeaderboardPhoneTest, ANewGameReportsToTheServicesThreeLeaderboards) {
+  game::SplashScene::playData = game::UserData{};
+  startScene();
+  engine().platform().kind = engine::RuntimePlatform::Android;
+  auto service = std::make_shared<test::ScriptedGamesService>();
+  game::SocialHelper::instance()->setService(service);
+  frames(2);
+  board().userData.dancePoint = 100;
+  board().userData.day = 41;
+  board().score = 4096;
+  board().scoreManager()->setScore(4096);
+  board().ScoreToDancePoint();
+  board().tryAgain();
+  using Ids = game::GooglePlayGameServicesIDs;
+  ASSERT_EQ(service->reported.size(), 3u);
+  EXPECT_EQ(service->reported[0].leaderboardId, Ids::leaderboard_daily_dance_point);
+  EXPECT_EQ(service->reported[0].score, 8192) << "the gain of a doubled score";
+  EXPECT_EQ(service->reported[1].leaderboardId, Ids::leaderboard_total_dance_point);
+  EXPECT_EQ(service->reported[1].score, 100 + 8192);
+  EXPECT_EQ(service->reported[2].leaderboardId, Ids::leaderboard_total_business_day);
+  EXPECT_EQ(service->reported[2].score, 42) << "the day after the increase";
+  frames(3);
+  EXPECT_EQ(service->pending(), 0u) << "answered, and nobody waited";
+  // The settings' ranking button opens the service's own screen, not ours.
+  board().settingButton->press();
+  game::Popup::instance->_sRanking->press();
+  EXPECT_EQ(service->screens, 1);
+  EXPECT_FALSE(LeaderboardScreen::instance->isOpen());
 }
 
 }  // namespace
