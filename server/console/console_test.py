@@ -264,11 +264,18 @@ class ConsoleInTheBrowser(unittest.TestCase):
         self.assertNotIn(self.server.tokens["alice"], log)
 
     def coupon_cells(self, code):
+        from selenium.common.exceptions import StaleElementReferenceException
         from selenium.webdriver.common.by import By
-        for tr in self.driver.find_elements(By.CSS_SELECTOR, "#coupon-table tbody tr"):
-            cells = [td.text for td in tr.find_elements(By.TAG_NAME, "td")]
-            if cells and cells[0] == code:
-                return cells
+        # The table is drawn again when a refresh lands; rows read half-way are read afresh.
+        for _ in range(5):
+            try:
+                for tr in self.driver.find_elements(By.CSS_SELECTOR, "#coupon-table tbody tr"):
+                    cells = [td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+                    if cells and cells[0] == code:
+                        return cells
+                return [""] * 7
+            except StaleElementReferenceException:
+                continue
         return [""] * 7
 
     def test_a_session_survives_a_reload_and_ends_with_sign_out(self):
