@@ -10,6 +10,7 @@
 #pragma once
 
 #include <coroutine>
+#include <type_traits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +43,13 @@ struct WaitForFixedUpdate {};
 struct NextFrame {};
 inline NextFrame nextFrame() { return {}; }
 // Resumes in the first frame in which the condition holds (tested once per frame).
+// The condition may only point at what it reads (capture pointers or references, not a Ref or a
+// shared_ptr): GCC 12 destroys a temporary of a co_await expression twice when its coroutine
+// ends, so a condition that owns something would release it twice.
 struct WaitUntil {
+  template <class Condition>
+    requires std::is_trivially_destructible_v<std::decay_t<Condition>>
+  WaitUntil(Condition c) : condition(std::move(c)) {}  // NOLINT: `WaitUntil{cond}` reads best
   std::function<bool()> condition;
 };
 

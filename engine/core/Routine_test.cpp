@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -96,6 +99,11 @@ TEST_F(RoutineTest, WaitsForConditionChildRoutineAndCustomWait) {
   engine.runFrames(10);
   EXPECT_EQ(log, (std::vector<std::string>{"condition", "child", "after child", "custom"}));
 }
+
+// A condition that owns what it reads would be released twice when its routine ends (a GCC 12
+// fault with temporaries of co_await); only conditions that point at their state are taken.
+static_assert(std::is_constructible_v<WaitUntil, decltype([p = static_cast<bool*>(nullptr)] { return *p; })>);
+static_assert(!std::is_constructible_v<WaitUntil, decltype([s = std::shared_ptr<bool>()] { return *s; })>);
 
 TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {
   long long frame = -1;
