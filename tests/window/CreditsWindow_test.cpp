@@ -3,9 +3,6 @@
 // Korean, portrait and landscape; and the mouse wheel scrolls it in the window's frames.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-#include <ostream>
 #include <string>
 
 #include "engine/platform/gl/CanvasPainter.h"
@@ -15,49 +12,13 @@
 #include "game/board/MetroGame.h"
 #include "game/ui/CreditScroll.h"
 #include "game/ui/Popup.h"
-#include "tests/support/BoardSceneFixture.h"
-#include "tests/window/StandInModels.h"
+#include "tests/window/BoardWindowFixture.h"
 
 namespace {
 
-struct Shape {
-  const char* name;
-  game::DeviceLanguage language;
-  int width, height;
-};
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
-
-class CreditsWindowTest : public test::BoardSceneFixture, public ::testing::WithParamInterface<Shape> {
+class CreditsWindowTest : public test::BoardWindowFixture {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./scripts/test starts Xvfb)";
-    test::registerStandInModels();
-    game::MetropolisOptions options;
-    options.edtorLanguage = GetParam().language;
-    startScene(options);
-    mApp = std::make_unique<engine::DesktopApp>(engine());
-    engine::DesktopConfig config;
-    config.window.width = GetParam().width;
-    config.window.height = GetParam().height;
-    config.fixedDeltaTime = 1.0 / 60.0;
-    config.audio = false;
-    const engine::Status opened = mApp->open(config);
-    ASSERT_TRUE(opened.isOk()) << opened.message();
-    drawFrames(2);
-  }
-  ~CreditsWindowTest() override { mApp.reset(); }
-
-  void drawFrames(int n) {
-    for (int i = 0; i < n; ++i) mApp->runFrame();
-  }
-  std::string overflowing() {
-    drawFrames(3);
-    std::string names;
-    for (const auto& o : mApp->painter().overflowingTexts()) {
-      if (o) names += " " + o->name() + " \"" + (o->getComponent<engine::Text>() ? o->getComponent<engine::Text>()->text : "") + "\"";
-    }
-    return names;
-  }
+  std::string overflowing() { return BoardWindowFixture::overflowing(3); }
 
   // The lines of the page the painter would draw smaller than their style's size to fit.
   std::string shrunk(const game::CreditScroll& scroll) {
@@ -73,8 +34,6 @@ class CreditsWindowTest : public test::BoardSceneFixture, public ::testing::With
     }
     return lines;
   }
-
-  std::unique_ptr<engine::DesktopApp> mApp;
 };
 
 TEST_P(CreditsWindowTest, EveryPageFitsAndTheWheelScrolls) {
@@ -99,10 +58,7 @@ TEST_P(CreditsWindowTest, EveryPageFitsAndTheWheelScrolls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CreditsWindowTest,
-                         ::testing::Values(Shape{"EnglishPortrait", game::DeviceLanguage::English, 540, 960},
-                                           Shape{"KoreanPortrait", game::DeviceLanguage::Korean, 540, 960},
-                                           Shape{"EnglishLandscape", game::DeviceLanguage::English, 1280, 720},
-                                           Shape{"KoreanLandscape", game::DeviceLanguage::Korean, 1280, 720}),
+                         test::everyWindowShape(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

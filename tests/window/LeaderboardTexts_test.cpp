@@ -3,64 +3,28 @@
 // waiting and unreachable states and the name editor with each of its messages.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-#include <ostream>
 #include <string>
 
-#include "engine/platform/gl/CanvasPainter.h"
-#include "engine/platform/sdl/DesktopApp.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/ui/LeaderboardScreen.h"
-#include "tests/support/BoardSceneFixture.h"
 #include "tests/support/ScriptedGameServer.h"
-#include "tests/window/StandInModels.h"
+#include "tests/window/BoardWindowFixture.h"
 
 namespace {
 
 using View = game::LeaderboardScreen::View;
 
-struct Shape {
-  const char* name;
-  game::DeviceLanguage language;
-  int width, height;
-};
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
-
-class LeaderboardTextsTest : public test::BoardSceneFixture, public ::testing::WithParamInterface<Shape> {
+class LeaderboardTextsTest : public test::BoardWindowFixture {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./scripts/test starts Xvfb)";
-    test::registerStandInModels();
     game::SplashScene::userCode = "ABCDEFGHJK";
-    game::MetropolisOptions options;
-    options.edtorLanguage = GetParam().language;
-    startScene(options);
-    mApp = std::make_unique<engine::DesktopApp>(engine());
-    engine::DesktopConfig config;
-    config.window.width = GetParam().width;
-    config.window.height = GetParam().height;
-    config.fixedDeltaTime = 1.0 / 60.0;
-    config.audio = false;
-    const engine::Status opened = mApp->open(config);
-    ASSERT_TRUE(opened.isOk()) << opened.message();
+    openBoardWindow();
+    if (IsSkipped() || HasFatalFailure()) return;
     server.server->setCredential(game::DeviceCredential{test::ScriptedGameServer::kAccount, test::ScriptedGameServer::kSecret});
     game::FireBaseHelper::instance()->setServer(server.server);
     drawFrames(2);
   }
-  ~LeaderboardTextsTest() override { mApp.reset(); }
 
-  void drawFrames(int n) {
-    for (int i = 0; i < n; ++i) mApp->runFrame();
-  }
-  std::string overflowing() {
-    drawFrames(4);
-    std::string names;
-    for (const auto& o : mApp->painter().overflowingTexts()) {
-      if (o) names += " " + o->name() + (o->transform().parent() ? " in " + o->transform().parent()->name() : "");
-    }
-    return names;
-  }
   void answerBoards(const std::string& body) {
     for (const char* board : {"/leaderboard/DailyDancePoint", "/leaderboard/TotalDancePoint", "/leaderboard/TotalBusinessDay"}) {
       server.routes[board] = [body](const engine::net::HttpRequest&) {
@@ -70,7 +34,6 @@ class LeaderboardTextsTest : public test::BoardSceneFixture, public ::testing::W
   }
 
   test::ScriptedGameServer server;
-  std::unique_ptr<engine::DesktopApp> mApp;
 };
 
 TEST_P(LeaderboardTextsTest, EveryStateFits) {
@@ -125,10 +88,7 @@ TEST_P(LeaderboardTextsTest, EveryStateFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LeaderboardTextsTest,
-                         ::testing::Values(Shape{"EnglishPortrait", game::DeviceLanguage::English, 540, 960},
-                                           Shape{"KoreanPortrait", game::DeviceLanguage::Korean, 540, 960},
-                                           Shape{"EnglishLandscape", game::DeviceLanguage::English, 1280, 720},
-                                           Shape{"KoreanLandscape", game::DeviceLanguage::Korean, 1280, 720}),
+                         test::everyWindowShape(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

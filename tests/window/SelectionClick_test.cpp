@@ -2,48 +2,17 @@
 // screen picks that cell, in a portrait and in a landscape window, for both picking items.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-#include <ostream>
-
 #include "engine/platform/gl/Mat4.h"
 #include "engine/platform/sdl/DesktopApp.h"
 #include "engine/platform/sdl/SdlEventQueue.h"
 #include "engine/render/Components.h"
 #include "game/board/MetroGame.h"
-#include "tests/support/BoardSceneFixture.h"
-#include "tests/window/StandInModels.h"
+#include "tests/window/BoardWindowFixture.h"
 
 namespace {
 
-struct WindowShape {
-  const char* name;
-  int width, height;
-};
-void PrintTo(const WindowShape& shape, std::ostream* os) { *os << shape.name << " " << shape.width << "x" << shape.height; }
-
-class SelectionClickTest : public test::BoardSceneFixture, public ::testing::WithParamInterface<WindowShape> {
+class SelectionClickTest : public test::BoardWindowFixture {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./scripts/test starts Xvfb)";
-    test::registerStandInModels();
-    startScene();
-    mApp = std::make_unique<engine::DesktopApp>(engine());
-    engine::DesktopConfig config;
-    config.window.width = GetParam().width;
-    config.window.height = GetParam().height;
-    config.fixedDeltaTime = 1.0 / 60.0;
-    config.audio = false;
-    const engine::Status opened = mApp->open(config);
-    ASSERT_TRUE(opened.isOk()) << opened.message();
-    drawFrames(2);
-  }
-  ~SelectionClickTest() override { mApp.reset(); }
-
-  void drawFrames(int n) {
-    for (int i = 0; i < n; ++i) mApp->runFrame();
-  }
-
   // Where the middle of cell (x, y) is drawn, in window pixels from the top-left: the renderer's
   // own view and projection with the camera as it stands now.
   engine::Vec2 cellOnScreen(int x, int y) {
@@ -73,7 +42,6 @@ class SelectionClickTest : public test::BoardSceneFixture, public ::testing::Wit
     ASSERT_TRUE(board().isSelectionMode);
   }
 
-  std::unique_ptr<engine::DesktopApp> mApp;
 };
 
 TEST_P(SelectionClickTest, AClickOnACellDeletesThatCell) {
@@ -115,7 +83,8 @@ TEST_P(SelectionClickTest, TwoClicksSwapTheTwoCellsClicked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SelectionClickTest,
-                         ::testing::Values(WindowShape{"portrait", 540, 960}, WindowShape{"landscape", 1280, 720}),
+                         ::testing::Values(test::WindowShape{"portrait", game::DeviceLanguage::English, 540, 960},
+                                           test::WindowShape{"landscape", game::DeviceLanguage::English, 1280, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
