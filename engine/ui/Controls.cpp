@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
+
 namespace engine {
 
 void Slider::setValue(float v) {
@@ -30,6 +32,24 @@ void InputField::setText(std::string text) {
   if (text == mText) return;
   mText = std::move(text);
   onValueChanged.invoke(mText);
+}
+
+Object& createPinned(World& world, Object& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
+  Object& o = world.createObject(name, &parent);
+  auto& rect = o.addComponent<RectTransform>();
+  rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+  rect.anchoredPosition = offset;
+  rect.sizeDelta = size;
+  return o;
+}
+
+Object& createSpanning(World& world, Object& parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax) {
+  Object& o = world.createObject(name, &parent);
+  auto& rect = o.addComponent<RectTransform>();
+  rect.anchorMin = anchorMin;
+  rect.anchorMax = anchorMax;
+  rect.sizeDelta = {0, 0};
+  return o;
 }
 
 }  // namespace engine

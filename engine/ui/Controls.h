@@ -21,6 +21,16 @@ class RectTransform : public Behaviour {
   Vec2 sizeDelta{100, 100};
 };
 
+class World;
+class Object;
+
+// A new control of fixed `size` whose `anchor` point (a fraction of its own and of its parent's
+// rectangle, y upward) sits `offset` canvas pixels from the parent's.
+Object& createPinned(World& world, Object& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size);
+// A new control covering the part of its parent from the fractions `anchorMin` to `anchorMax`.
+Object& createSpanning(World& world, Object& parent, const std::string& name, Vec2 anchorMin = {0, 0},
+                       Vec2 anchorMax = {1, 1});
+
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Behaviour {

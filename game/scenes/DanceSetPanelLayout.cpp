@@ -33,23 +33,13 @@ const engine::Color kButtonColour{0.93f, 0.32f, 0.55f, 1};
 // A control placed by fractions of its parent: the rectangle from (x0, y0) to (x1, y1), y upward.
 engine::Object& span(engine::World& world, engine::Object& parent, const std::string& name, float x0, float y0, float x1,
                      float y1) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& r = o.addComponent<engine::RectTransform>();
-  r.anchorMin = {x0, y0};
-  r.anchorMax = {x1, y1};
-  r.sizeDelta = {0, 0};
-  return o;
+  return engine::createSpanning(world, parent, name, {x0, y0}, {x1, y1});
 }
 
 // A control of fixed size whose `anchor` point sits `offset` canvas pixels from the parent's.
 engine::Object& pinned(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
                        engine::Vec2 offset, engine::Vec2 size) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& r = o.addComponent<engine::RectTransform>();
-  r.anchorMin = r.anchorMax = r.pivot = anchor;
-  r.anchoredPosition = offset;
-  r.sizeDelta = size;
-  return o;
+  return engine::createPinned(world, parent, name, anchor, offset, size);
 }
 
 engine::Text& textOn(engine::Object& o, int size, engine::Color colour, bool bold = false,

@@ -56,23 +56,12 @@ namespace {
 // and landscape alike.
 engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
                         engine::Vec2 offset, engine::Vec2 size) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& rect = o.addComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = anchor;
-  rect.pivot = anchor;
-  rect.anchoredPosition = offset;
-  rect.sizeDelta = size;
-  return o;
+  return engine::createPinned(world, parent, name, anchor, offset, size);
 }
 
 // A control stretched over its whole parent.
 engine::Object& fill(engine::World& world, engine::Object& parent, const std::string& name) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& rect = o.addComponent<engine::RectTransform>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.sizeDelta = {0, 0};
-  return o;
+  return engine::createSpanning(world, parent, name);
 }
 
 constexpr engine::Vec2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};

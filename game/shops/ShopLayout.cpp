@@ -33,12 +33,7 @@ const Color kGold{1.0f, 0.82f, 0.35f, 1};
 // A control placed by an anchor of its parent (y upward), as the board's controls are.
 engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
                         Vec2 size) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& rect = o.addComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
-  rect.anchoredPosition = offset;
-  rect.sizeDelta = size;
-  return o;
+  return engine::createPinned(world, parent, name, anchor, offset, size);
 }
 
 engine::Text& text(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,

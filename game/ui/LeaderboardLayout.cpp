@@ -29,21 +29,11 @@ const Color kGold{1.0f, 0.82f, 0.35f, 1};
 
 engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
                         Vec2 size) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& rect = o.addComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
-  rect.anchoredPosition = offset;
-  rect.sizeDelta = size;
-  return o;
+  return engine::createPinned(world, parent, name, anchor, offset, size);
 }
 
 engine::Object& fill(engine::World& world, engine::Object& parent, const std::string& name) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& rect = o.addComponent<engine::RectTransform>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.sizeDelta = {0, 0};
-  return o;
+  return engine::createSpanning(world, parent, name);
 }
 
 engine::Text& styled(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
