@@ -2,47 +2,15 @@
 //   board_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 
+#include "bench/BoardScene.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/prefs/Preferences.h"
 #include "game/board/MetroGame.h"
-#include "game/scenes/MetropolisScene.h"
-#include "game/services/SplashScene.h"
 
 namespace {
 
-struct Scene {
-  std::filesystem::path folder;
-  std::unique_ptr<engine::Engine> engine;
-  std::shared_ptr<engine::Preferences> prefs;
-
-  Scene() {
-    engine::setLogThreshold(engine::LogLevel::Error);
-    folder = std::filesystem::temp_directory_path() / ("dancetiles-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    engine = std::make_unique<engine::Engine>();
-    prefs = std::make_shared<engine::Preferences>(folder);
-    (void)prefs->open();
-    engine->setPreferences(prefs);
-    engine::Random::shared().seed(7);
-    game::SplashScene::playData.reset();
-    game::registerMetropolisScene(engine->world());
-    engine->world().loadScene(game::kMetropolisScene);
-    engine->runFrames(2);
-  }
-  ~Scene() {
-    (void)prefs->flush();
-    engine.reset();
-    prefs.reset();
-    std::filesystem::remove_all(folder);
-  }
-  game::MetroGame& board() { return *game::MetroGame::instance; }
-};
+using Scene = bench::BoardScene;
 
 // A frame of play: a move every tenth frame (a quick player at 60 frames a second), new games on
 // game over, the device save after every turn handed to the writer.

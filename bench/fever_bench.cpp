@@ -3,50 +3,19 @@
 //   fever_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 
+#include "bench/BoardScene.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/prefs/Preferences.h"
 #include "game/board/MetroGame.h"
-#include "game/scenes/MetropolisScene.h"
 #include "game/services/AdsManager.h"
-#include "game/services/SplashScene.h"
 #include "tests/support/ScriptedAdNetwork.h"
 
 namespace {
 
 constexpr std::int64_t kChristmas = 1798156800000;  // 2026-12-25T00:00:00Z
 
-struct BoardScene {
-  std::filesystem::path folder;
-  std::unique_ptr<engine::Engine> engine;
-  std::shared_ptr<engine::Preferences> prefs;
-
-  BoardScene() {
-    engine::setLogThreshold(engine::LogLevel::Error);
-    folder = std::filesystem::temp_directory_path() / ("dancetiles-fever-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    engine = std::make_unique<engine::Engine>();
-    prefs = std::make_shared<engine::Preferences>(folder);
-    (void)prefs->open();
-    engine->setPreferences(prefs);
-    engine::Random::shared().seed(7);
-    game::SplashScene::playData.reset();
-    game::registerMetropolisScene(engine->world());
-    engine->world().loadScene(game::kMetropolisScene);
-    engine->runFrames(2);
-  }
-  ~BoardScene() {
-    (void)prefs->flush();
-    engine.reset();
-    prefs.reset();
-    std::filesystem::remove_all(folder);
-  }
-};
+using bench::BoardScene;
 
 // The baseline: one frame of an engine with nothing in it.
 void BM_EmptyFrame(benchmark::State& state) {

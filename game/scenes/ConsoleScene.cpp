@@ -352,11 +352,7 @@ const engine::Color kRunAll{0.78f, 0.30f, 0.55f, 1.0f};
 // A rectangle placed by its centre, measured from the parent's centre (y down), in canvas pixels.
 engine::Object& box(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
                     float h) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& rect = o.addComponent<engine::RectTransform>();
-  rect.anchoredPosition = {x, -y};
-  rect.sizeDelta = {w, h};
-  return o;
+  return engine::createPinned(world, parent, name, {0.5f, 0.5f}, {x, -y}, {w, h});
 }
 
 engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
@@ -409,11 +405,7 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
   world.createObject("EventSystem").addComponent<engine::EventSystem>();
 
   engine::Object& canvas = world.createObject("Canvas");
-  engine::Object& backdrop = world.createObject("Backdrop", &canvas);
-  auto& backRect = backdrop.addComponent<engine::RectTransform>();
-  backRect.anchorMin = {0, 0};
-  backRect.anchorMax = {1, 1};
-  backRect.sizeDelta = {0, 0};
+  engine::Object& backdrop = engine::createSpanning(world, canvas, "Backdrop");
   auto& picture = backdrop.addComponent<engine::Image>();
   picture.sprite = "Textures/UI/Backdrop";
   picture.rounded = false;

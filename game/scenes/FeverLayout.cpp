@@ -111,24 +111,12 @@ void buildFeverControls(engine::World& world, engine::Object& canvas, MetroGame&
   animator.controller = "FeverSign";
   animator.setInteger("LitFX bool", 0);
   // The halo lies behind the tubes and spills a little past the board of the sign.
-  engine::Object& glowObject = world.createObject("Glow", &signObject);
-  {
-    auto& rect = glowObject.addComponent<engine::RectTransform>();
-    rect.anchorMin = {-0.06f, -0.08f};
-    rect.anchorMax = {1.06f, 1.08f};
-    rect.sizeDelta = {0, 0};
-  }
+  engine::Object& glowObject = engine::createSpanning(world, signObject, "Glow", {-0.06f, -0.08f}, {1.06f, 1.08f});
   auto& glow = glowObject.addComponent<engine::Image>();
   glow.sprite = "Pictures/FeverGlow";
   glow.rounded = false;
   glowObject.setActive(false);
-  engine::Object& neonObject = world.createObject("Neon", &signObject);
-  {
-    auto& rect = neonObject.addComponent<engine::RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
-  }
+  engine::Object& neonObject = engine::createSpanning(world, signObject, "Neon");
   auto& neon = neonObject.addComponent<engine::Image>();
   neon.sprite = FeverLayout::kSignDark;
   neon.rounded = false;
@@ -145,13 +133,7 @@ void buildFeverControls(engine::World& world, engine::Object& canvas, MetroGame&
   engine::Object& buttonObject = placed(world, canvas, "FeverButton", kPortrait[2]);
   buttonObject.addComponent<engine::Image>().color = {1, 1, 1, 0};
   auto& button = buttonObject.addComponent<engine::Button>();
-  engine::Object& pictureObject = world.createObject("Picture", &buttonObject);
-  {
-    auto& rect = pictureObject.addComponent<engine::RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
-  }
+  engine::Object& pictureObject = engine::createSpanning(world, buttonObject, "Picture");
   auto& picture = pictureObject.addComponent<engine::Image>();
   picture.sprite = "Pictures/FeverButton";
   picture.rounded = false;

@@ -21,13 +21,7 @@ const engine::Color kText = engine::Color::white();
 // A rectangle placed by its centre, `x` and `y` measured from the parent's centre (y down).
 engine::Object& box(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
                     float h) {
-  engine::Object& o = world.createObject(name, &parent);
-  auto& rect = o.addComponent<engine::RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
-  rect.pivot = {0.5f, 0.5f};
-  rect.anchoredPosition = {x, -y};
-  rect.sizeDelta = {w, h};
-  return o;
+  return engine::createPinned(world, parent, name, {0.5f, 0.5f}, {x, -y}, {w, h});
 }
 
 engine::Object& panel(engine::World& world, engine::Object& parent, const std::string& name, float w, float h) {

@@ -1,0 +1,51 @@
+// The board scene headless, as the benchmarks measure it: a fresh engine, the player's
+// preferences in a temporary folder that goes with the scene, a fixed random seed, two frames run.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/Preferences.h"
+#include "game/board/MetroGame.h"
+#include "game/scenes/MetropolisScene.h"
+#include "game/services/SplashScene.h"
+
+namespace bench {
+
+struct BoardScene {
+  std::filesystem::path folder;
+  std::unique_ptr<engine::Engine> engine;
+  std::shared_ptr<engine::Preferences> prefs;
+
+  BoardScene() {
+    engine::setLogThreshold(engine::LogLevel::Error);
+    folder = std::filesystem::temp_directory_path() / ("dancetiles-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    engine = std::make_unique<engine::Engine>();
+    prefs = std::make_shared<engine::Preferences>(folder);
+    (void)prefs->open();
+    engine->setPreferences(prefs);
+    engine::Random::shared().seed(7);
+    game::SplashScene::playData.reset();
+    game::registerMetropolisScene(engine->world());
+    engine->world().loadScene(game::kMetropolisScene);
+    engine->runFrames(2);
+  }
+  ~BoardScene() {
+    (void)prefs->flush();
+    engine.reset();
+    prefs.reset();
+    std::filesystem::remove_all(folder);
+  }
+  BoardScene(const BoardScene&) = delete;
+  BoardScene& operator=(const BoardScene&) = delete;
+
+  game::MetroGame& board() { return *game::MetroGame::instance; }
+};
+
+}  // namespace bench
