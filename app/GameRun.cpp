@@ -34,7 +34,7 @@
 #include "game/scenes/StartupScene.h"
 #include "game/services/FakeAdNetwork.h"
 #include "game/services/FireBaseHelper.h"
-#include "game/services/SplashScene.h"
+#include "game/scenes/SplashScene.h"
 #include "game/services/sdk/GameServer.h"
 
 namespace app {
@@ -187,7 +187,7 @@ int runGame(const Options& options) {
   engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
   game::registerMetropolisScene(engine.world(), scene);
   game::registerStandaloneScene(engine.world());
-  if (options.fakeAds) game::installFakeAds(*options.fakeAds);
+  if (options.fakeAds) game::installFakeAds(*options.fakeAds, game::MetroGame::holdStillUnderFullScreenAds());
   game::ConsoleOptions consoleOptions;
   consoleOptions.edtorLanguage = scene.edtorLanguage;
   consoleOptions.quitWhenDone = !window;

@@ -7,7 +7,7 @@
 
 #include "engine/core/Status.h"
 #include "game/services/FakeAdNetwork.h"
-#include "game/ui/DeviceLanguage.h"
+#include "game/base/DeviceLanguage.h"
 
 namespace app {
 

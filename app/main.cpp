@@ -7,7 +7,7 @@
 #include "app/GameRun.h"
 #include "app/Options.h"
 #include "game/audio/SpectrumTool.h"
-#include "game/board/BoardTools.h"
+#include "game/rules/BoardTools.h"
 #include "game/progression/RecordTools.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,8 @@
 #include "engine/prefs/Preferences.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
-#include "game/services/SplashScene.h"
+#include "game/scenes/SplashScene.h"
+#include "game/services/StartupFindings.h"
 
 namespace bench {
 
@@ -31,7 +32,7 @@ struct BoardScene {
     (void)prefs->open();
     engine->setPreferences(prefs);
     engine::Random::shared().seed(7);
-    game::SplashScene::playData.reset();
+    game::StartupFindings::playData.reset();
     game::registerMetropolisScene(engine->world());
     engine->world().loadScene(game::kMetropolisScene);
     engine->runFrames(2);

@@ -18,7 +18,8 @@
 #include "game/scenes/MetropolisScene.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/SocialHelper.h"
-#include "game/services/SplashScene.h"
+#include "game/scenes/SplashScene.h"
+#include "game/services/StartupFindings.h"
 #include "game/ui/LeaderboardScreen.h"
 #include "server/http/Server.h"
 
@@ -73,7 +74,7 @@ struct Scene {
     prefs = std::make_shared<engine::Preferences>(folder / "prefs");
     if (!prefs->open()) std::abort();
     engine->setPreferences(prefs);
-    game::SplashScene::playData = game::UserData{};
+    game::StartupFindings::playData = game::UserData{};
     game::registerMetropolisScene(engine->world(), {});
     engine->world().loadScene(game::kMetropolisScene);
     game::FireBaseHelper::instance()->setServer(player);

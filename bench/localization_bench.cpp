@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextEncoding.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/fgCSVReader.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/fgCSVReader.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 #include "tests/support/LiteralSolver.h"
 #include "tests/support/RandomBoards.h"
 

@@ -10,7 +10,7 @@
 #include "game/board/risingText.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/progression/RecordDate.h"
+#include "game/base/RecordDate.h"
 #include "game/progression/UserData.h"
 #include "support/BoardSceneFixture.h"
 

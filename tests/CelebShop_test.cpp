@@ -10,7 +10,7 @@
 #include "game/shops/LCShop.h"
 #include "game/shops/PurchaseManager.h"
 #include "game/shops/ShopElement.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
 #include "support/CountingCloud.h"

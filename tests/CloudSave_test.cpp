@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "engine/core/Log.h"
+#include "game/services/StartupFindings.h"
 #include "game/services/FireBaseHelper.h"
 #include "support/BoardSceneFixture.h"
 
@@ -40,8 +41,8 @@ class CloudSaveTest : public test::BoardSceneFixture {
     game::UserData stale;
     stale.dancePoint = 1;
     stale.makeChecksum();
-    game::SplashScene::playData = stale;
-    game::SplashScene::userCode = "AB12CD34EF";
+    game::StartupFindings::playData = stale;
+    game::StartupFindings::userCode = "AB12CD34EF";
     startScene();
     database = std::make_shared<ScriptedDatabase>();
     game::FireBaseHelper::instance()->setDatabase(database);

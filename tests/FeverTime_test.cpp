@@ -15,7 +15,7 @@
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/CelebShopAdsEvent.h"
 #include "game/shops/LCShop.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
 #include "support/CountingCloud.h"
@@ -268,7 +268,7 @@ TEST_F(FeverTimeTest, AFullScreenAdvertisementAtTheFirstNewGameOfARunThenEverySe
 // Played through on the drawn stand-in network, as with --fake-ads watch: the board holds still
 // under the video, the reward comes when it has played to the end, and the board moves again.
 TEST_F(FeverTimeTest, TheStandInNetworkPlaysTheVideoOverAStillBoard) {
-  std::shared_ptr<game::FakeAdNetwork> fake = game::installFakeAds(game::FakeAdsMode::watch);
+  std::shared_ptr<game::FakeAdNetwork> fake = game::installFakeAds(game::FakeAdsMode::watch, game::MetroGame::holdStillUnderFullScreenAds());
   game::AdsManager::instance()->initialize();
   answers[{0, 2}] = 1;
   const int trims = board().userData.deleteGroupItemCount;
@@ -300,7 +300,7 @@ TEST_F(FeverTimeTest, TheShopVideoPlaysOnTheStandInNetworkToo) {
     stopScene();
     absentMs += 31 * 60 * 1000;  // past the offer's half-hour lock of the case before
     SetUp();
-    std::shared_ptr<game::FakeAdNetwork> fake = game::installFakeAds(game::FakeAdsMode::watch);
+    std::shared_ptr<game::FakeAdNetwork> fake = game::installFakeAds(game::FakeAdsMode::watch, game::MetroGame::holdStillUnderFullScreenAds());
     game::AdsManager::instance()->initialize();
     frames(2);
     const int before = board().userData.celebrity;

@@ -5,9 +5,10 @@
 #include <deque>
 
 #include "engine/core/Log.h"
+#include "game/services/StartupFindings.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
 #include "support/ScriptedGameServer.h"
@@ -19,8 +20,8 @@ using test::ScriptedGameServer;
 class OnlineBoardTest : public test::BoardSceneFixture {
  protected:
   void SetUp() override {
-    game::SplashScene::playData = game::UserData{};
-    game::SplashScene::userCode = "ABCDEFGHJK";
+    game::StartupFindings::playData = game::UserData{};
+    game::StartupFindings::userCode = "ABCDEFGHJK";
     open();
   }
   void open() {

@@ -9,10 +9,10 @@
 #include "engine/render/Components.h"
 #include "game/board/LandTile.h"
 #include "game/board/LevelManager.h"
-#include "game/board/NumberFormat.h"
+#include "game/base/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/progression/ConceptDataManager.h"
-#include "game/progression/RenderManager.h"
+#include "game/scenes/RenderManager.h"
 #include "game/shops/DanceSetCardItem.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/RemixListItem.h"
@@ -62,6 +62,8 @@ class ProgressionTest : public test::BoardSceneFixture {
   }
   game::Popup& popup() { return *game::Popup::instance; }
   game::LCDanceSet& panel() { return *board().danceSet->getComponent<game::LCDanceSet>(); }
+  // The dance set panel's model view, which the scene builds as the render manager.
+  game::RenderManager& modelView() { return static_cast<game::RenderManager&>(*panel().renderManager); }
   const game::ConceptDataManager& catalogue() { return *game::ConceptDataManager::instance; }
   game::DanceSetCardItem& card(int id) {
     for (auto& c : panel().items) {
@@ -232,8 +234,8 @@ TEST_F(ProgressionTest, DanceCardsShowLockPriceAndUseAndAdoptChangesTheBoard) {
   EXPECT_TRUE(shown(inUse.check));
   EXPECT_FALSE(shown(inUse.adoptButton->object()));
   EXPECT_TRUE(shown(inUse.rawImage->object()));  // selected: the live model view
-  EXPECT_EQ(panel().renderManager->_male->getComponent<engine::Animator>()->controller,
-            panel().renderManager->animators[2]);
+  EXPECT_EQ(modelView()._male->getComponent<engine::Animator>()->controller,
+            modelView().animators[2]);
 
   game::DanceSetCardItem& locked = card(4);
   EXPECT_TRUE(shown(locked.lockImage));
@@ -287,7 +289,7 @@ TEST_F(ProgressionTest, StageEntriesAndTheirDecorationsFollowOwnership) {
 
 TEST_F(ProgressionTest, ModelViewRendersOnlyWhileShownWithOneFollowRoutine) {
   startWith(recordWith(0));
-  game::RenderManager& view = *panel().renderManager;
+  game::RenderManager& view = modelView();
   EXPECT_FALSE(view.active());
   board().OnClickDanceSet(0);
   EXPECT_TRUE(view.active());

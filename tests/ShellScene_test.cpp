@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "engine/core/Log.h"
+#include "game/services/StartupFindings.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/board/ScoreManager.h"
 #include "game/services/FireBaseHelper.h"
@@ -97,8 +98,8 @@ TEST_F(ShellSceneTest, LeavingSavesAndQuitsWhenTheSaveSucceeds) {
 TEST_F(ShellSceneTest, FailedOnlineSaveOffersToQuitAnywayOrStay) {
   game::UserData cloud;
   cloud.makeChecksum();
-  game::SplashScene::playData = cloud;
-  game::SplashScene::userCode = "AB12CD34EF";
+  game::StartupFindings::playData = cloud;
+  game::StartupFindings::userCode = "AB12CD34EF";
   start();
   auto database = std::make_shared<HeldDatabase>();
   game::FireBaseHelper::instance()->setDatabase(database);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 #include "tests/support/RandomBoards.h"
 #include "tests/support/StandaloneFixture.h"
 

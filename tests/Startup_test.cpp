@@ -10,7 +10,8 @@
 #include "game/scenes/StartupScene.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/services/SplashScene.h"
+#include "game/scenes/SplashScene.h"
+#include "game/services/StartupFindings.h"
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
 #include "game/services/SocialHelper.h"
@@ -45,9 +46,9 @@ using test::ScriptedGameServer;
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
-    game::SplashScene::playData.reset();
-    game::SplashScene::userCode.clear();
-    game::SplashScene::cloudCopyUnreadable = false;
+    game::StartupFindings::playData.reset();
+    game::StartupFindings::userCode.clear();
+    game::StartupFindings::cloudCopyUnreadable = false;
   }
   ~StartupTest() override { stop(); }
 
@@ -93,9 +94,9 @@ TEST_F(StartupTest, ANewPlayerIsRegisteredGetsAUserCodeAndANewRecord) {
   start();
   runStartup();
   ASSERT_TRUE(onBoard());
-  EXPECT_EQ(game::SplashScene::userCode, "ABCDEFGHJK");
-  ASSERT_TRUE(game::SplashScene::playData.has_value());
-  EXPECT_EQ(game::SplashScene::playData->toJson(), game::UserData{}.toJson());
+  EXPECT_EQ(game::StartupFindings::userCode, "ABCDEFGHJK");
+  ASSERT_TRUE(game::StartupFindings::playData.has_value());
+  EXPECT_EQ(game::StartupFindings::playData->toJson(), game::UserData{}.toJson());
   const std::string session = std::string("Dummy-Sessions/") + ScriptedGameServer::kAccount;
   EXPECT_EQ(server.tree[session], "ABCDEFGHJK") << "the session is the device account, not the device's name";
   EXPECT_EQ(server.tree["Dummy-Users/ABCDEFGHJK"], (nlohmann::json{{"Dummy", ScriptedGameServer::kAccount}}));
@@ -118,8 +119,8 @@ TEST_F(StartupTest, ANewPlayerIsRegisteredGetsAUserCodeAndANewRecord) {
   ASSERT_TRUE(onBoard());
   EXPECT_EQ(server.count("POST", "/auth/device"), 1);
   EXPECT_EQ(server.count("GET", "/generateUniqueCode"), 1);
-  ASSERT_TRUE(game::SplashScene::playData.has_value());
-  EXPECT_EQ(game::SplashScene::playData->dancePoint, 777);
+  ASSERT_TRUE(game::StartupFindings::playData.has_value());
+  EXPECT_EQ(game::StartupFindings::playData->dancePoint, 777);
 }
 
 TEST_F(StartupTest, ABlankSessionNodeOrARefusedAccountStartsAfresh) {
@@ -134,7 +135,7 @@ TEST_F(StartupTest, ABlankSessionNodeOrARefusedAccountStartsAfresh) {
   start();
   runStartup();
   ASSERT_TRUE(onBoard());
-  EXPECT_EQ(game::SplashScene::userCode, "MNPQRSTUVW");
+  EXPECT_EQ(game::StartupFindings::userCode, "MNPQRSTUVW");
   EXPECT_EQ(server.count("POST", "/auth/device"), 2);
   bool keptAside = false;
   for (const auto& e : std::filesystem::directory_iterator(mFolder.path())) {
@@ -267,8 +268,8 @@ TEST_F(StartupTest, ACloudNodeThatIsNoRecordIsKeptAndCountsAsAbsent) {
   start();
   runStartup();
   ASSERT_TRUE(onBoard()) << "an unreadable cloud copy must not lock the player out";
-  EXPECT_FALSE(game::SplashScene::playData.has_value());
-  EXPECT_TRUE(game::SplashScene::cloudWritesAllowed());
+  EXPECT_FALSE(game::StartupFindings::playData.has_value());
+  EXPECT_TRUE(game::StartupFindings::cloudWritesAllowed());
   EXPECT_EQ(log.count(engine::LogLevel::Error, "cannot be read"), 1);
   int kept = 0;
   for (const auto& e : std::filesystem::directory_iterator(mFolder.path())) {

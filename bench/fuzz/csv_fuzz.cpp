@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/resources/TextEncoding.h"
-#include "game/ui/fgCSVReader.h"
+#include "game/base/fgCSVReader.h"
 
 namespace {
 

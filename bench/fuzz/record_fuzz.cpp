@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "game/progression/RecordChoice.h"
-#include "game/progression/RecordDate.h"
+#include "game/base/RecordDate.h"
 #include "game/progression/RecordTools.h"
 #include "game/progression/UserData.h"
 

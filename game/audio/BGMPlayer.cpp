@@ -4,7 +4,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Engine.h"
-#include "game/board/MetroGame.h"
 #include "game/progression/GameSetting.h"
 
 namespace game {
@@ -66,7 +65,7 @@ void BGMPlayer::Stop() {
 bool BGMPlayer::IsPlaying() const { return audioSource && audioSource->isPlaying(); }
 
 int BGMPlayer::myRemixIndex() {
-  const int chosen = MetroGame::instance ? MetroGame::instance->userData.currentRemix : 0;
+  const int chosen = recordRemix ? recordRemix() : 0;
   const int size = GameSetting::instance ? static_cast<int>(GameSetting::instance->remixes.size()) : 0;
   // A record from a larger catalogue (or a damaged one) keeps its choice; it hears remix 0.
   return chosen >= 0 && chosen < size ? chosen : 0;

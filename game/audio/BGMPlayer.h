@@ -85,6 +85,9 @@ class BGMPlayer : public engine::Behaviour {
 
   // The catalogue index of the remix the record asks for, checked against the catalogue.
   static int myRemixIndex();
+  // The remix the player's record names, asked of the board that holds the record (it sets this
+  // when it wakes); with nobody to ask, remix 0.
+  static inline std::function<int()> recordRemix;
 };
 
 }  // namespace game

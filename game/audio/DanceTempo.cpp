@@ -8,7 +8,6 @@
 #include "game/audio/BGMPlayer.h"
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/GameSetting.h"
-#include "game/scenes/DancerRig.h"
 
 namespace game {
 

@@ -7,6 +7,9 @@
 
 namespace game {
 
+// The tempo every dance clip is made at; the dancers play their clips faster or slower from it.
+inline constexpr float kDanceBeatsPerMinute = 120;
+
 class DanceTempo : public engine::Behaviour {
  public:
   // Where each remix file puts its first downbeat: a sixteenth of a beat after its start.

@@ -1,7 +1,7 @@
 #include "game/audio/EffectPlayer.h"
 
 #include "engine/core/Random.h"
-#include "game/services/SceneInstance.h"
+#include "game/base/SceneInstance.h"
 
 namespace game {
 

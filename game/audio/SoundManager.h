@@ -6,11 +6,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Controls.h"
-#include "game/board/ManagerBase.h"
+#include "engine/core/Behaviour.h"
 
 namespace game {
 
-class SoundManager : public ManagerBase {
+class SoundManager : public engine::Behaviour {
  public:
   engine::AudioClipPtr moveTileSound, levelUpEffect, gameMusic, menuMusic, rulesMusic, gameOverMusic;
   engine::Ref<engine::AudioSource> audioSource, effectSource, musicSource;

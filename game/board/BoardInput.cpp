@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "game/board/Board.h"
+#include "game/rules/Board.h"
 
 namespace game {
 namespace {

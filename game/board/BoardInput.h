@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "game/board/Movement.h"
+#include "game/rules/Movement.h"
 
 namespace game {
 

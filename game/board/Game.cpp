@@ -8,7 +8,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Components.h"
 #include "game/board/BoardInput.h"
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 #include "game/board/TileAnimator.h"
 
 namespace game {

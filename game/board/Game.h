@@ -11,8 +11,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/ui/ImmediateGui.h"
-#include "game/board/Board.h"
-#include "game/board/Movement.h"
+#include "game/rules/Board.h"
+#include "game/rules/Movement.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
-#include "game/board/Grid.h"
+#include "game/base/Grid.h"
 #include "game/board/ManagerBase.h"
 
 namespace game {

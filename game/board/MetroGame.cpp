@@ -7,15 +7,15 @@
 #include "game/audio/EffectPlayer.h"
 #include "game/board/BoardInput.h"
 #include "game/board/LevelManager.h"
-#include "game/board/NumberFormat.h"
+#include "game/base/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FacebookHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/services/SceneInstance.h"
+#include "game/base/SceneInstance.h"
 #include "game/services/SocialHelper.h"
-#include "game/services/YieldInstructionCache.h"
+#include "game/base/YieldInstructionCache.h"
 #include "game/shops/LCShop.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/ui/ExitQuestion.h"
@@ -26,6 +26,7 @@ namespace game {
 
 void MetroGame::awake() {
   claimSceneInstance(instance, this);
+  BGMPlayer::recordRemix = [] { return MetroGame::instance ? MetroGame::instance->userData.currentRemix : 0; };
   SetDragThreshold();
 }
 

@@ -17,13 +17,13 @@
 #include "engine/core/Template.h"
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
-#include "game/board/Board.h"
-#include "game/board/BoardItems.h"
-#include "game/board/ItemType.h"
+#include "game/rules/Board.h"
+#include "game/rules/BoardItems.h"
+#include "game/rules/ItemType.h"
 #include "game/board/ManagerBase.h"
-#include "game/board/Movement.h"
+#include "game/rules/Movement.h"
 #include "game/progression/UserData.h"
-#include "game/ui/Callback.h"
+#include "game/base/Callback.h"
 
 namespace game {
 
@@ -212,6 +212,9 @@ class MetroGame : public ManagerBase, public Board {
   void checkXBoxLeftStick();
   bool lockSlideInput() const { return _lockSlideInput; }
   void lockSlideInput(bool value);
+  // The board's answer to a full-screen advertisement taking the screen (true) and giving it back:
+  // no swipe reaches the board under it, and a lock it already had stays.
+  static std::function<void(bool)> holdStillUnderFullScreenAds();
   void SetDragThreshold();
   engine::Vec2 worldToGridPosition(engine::Vec3 position) const;
 

@@ -7,13 +7,13 @@
 
 #include "engine/core/Random.h"
 #include "game/audio/EffectPlayer.h"
-#include "game/board/BoardItems.h"
+#include "game/rules/BoardItems.h"
 #include "game/board/MetroGame.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/services/YieldInstructionCache.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/YieldInstructionCache.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 
 namespace game {

@@ -123,6 +123,19 @@ void MetroGame::lockSlideInput(bool value) {
   startRoutine(DelayWithSeconds(0.1f, [this](int, const std::vector<std::any>&) { _lockSlideInput = false; }));
 }
 
+std::function<void(bool)> MetroGame::holdStillUnderFullScreenAds() {
+  return [lockedBefore = false](bool taken) mutable {
+    MetroGame* board = MetroGame::instance.get();
+    if (!board) return;
+    if (taken) {
+      lockedBefore = board->lockSlideInput();
+      board->lockSlideInput(true);
+    } else if (!lockedBefore) {
+      board->lockSlideInput(false);
+    }
+  };
+}
+
 void MetroGame::SetDragThreshold() {
   if (!eventSystem) return;
   const float dpi = engine::Engine::current().input().screenDpi();

@@ -8,7 +8,7 @@
 #include "game/board/LandTileAnimator.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MetroGame.h"
-#include "game/board/NumberFormat.h"
+#include "game/base/NumberFormat.h"
 #include "game/shops/LCShop.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"
 #include "game/board/LevelManager.h"
-#include "game/board/NumberFormat.h"
+#include "game/base/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/board/LandTile.h"
 #include "game/board/MetroGame.h"
@@ -16,9 +16,9 @@
 #include "game/progression/DancePoints.h"
 #include "game/services/FacebookHelper.h"
 #include "game/services/SocialHelper.h"
-#include "game/services/YieldInstructionCache.h"
+#include "game/base/YieldInstructionCache.h"
 #include "game/shops/LCDanceSet.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 
 namespace game {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "game/board/MetroGame.h"
-#include "game/board/NumberFormat.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/NumberFormat.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/TextFormat.h"
 
 namespace game {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 
 #include "game/board/MetroGame.h"
-#include "game/board/Solver.h"
+#include "game/rules/Solver.h"
 
 namespace game {
 

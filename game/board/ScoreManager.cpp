@@ -4,9 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
-#include "game/board/NumberFormat.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/NumberFormat.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/TextFormat.h"
 
 namespace game {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-#include "game/services/SceneInstance.h"
+#include "game/base/SceneInstance.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "engine/prefs/TempFolder_test.h"
 #include "engine/resources/AssetsOverride_test.h"
 #include "engine/resources/Resources.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 
 namespace game {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/board/NumberFormat.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/NumberFormat.h"
+#include "game/base/LocalizationManager.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/services/SceneInstance.h"
+#include "game/base/SceneInstance.h"
 
 namespace game {
 

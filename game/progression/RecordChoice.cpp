@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "game/progression/RecordDate.h"
+#include "game/base/RecordDate.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "game/progression/RecordDate.h"
+#include "game/base/RecordDate.h"
 
 namespace game {
 namespace {

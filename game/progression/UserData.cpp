@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "game/progression/RecordDate.h"
+#include "game/base/RecordDate.h"
 
 namespace game {
 namespace {

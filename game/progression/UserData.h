@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Status.h"
-#include "game/board/Grid.h"
+#include "game/base/Grid.h"
 
 namespace game {
 

@@ -16,10 +16,10 @@
 #include "game/ui/CreditScroll.h"
 #include "game/ui/LeaderboardLayout.h"
 #include "game/ui/LeaderboardScreen.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/LocalizedFont.h"
-#include "game/ui/LocalizedText.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/LocalizedFont.h"
+#include "game/base/LocalizedText.h"
+#include "game/base/TextFormat.h"
 #include "game/ui/TouchSaver.h"
 
 namespace game {

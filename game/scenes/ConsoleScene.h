@@ -17,7 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Controls.h"
 #include "game/progression/UserData.h"
-#include "game/ui/DeviceLanguage.h"
+#include "game/base/DeviceLanguage.h"
 
 namespace game {
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "game/audio/DanceTempo.h"
+
 namespace game {
 
 enum DancerJoint : int {
@@ -41,6 +43,5 @@ inline constexpr std::array<std::string_view, kDancerJointCount> kDancerJointNam
 inline constexpr int kDanceSetCount = 6;
 inline constexpr int kFigureCount = 11;     // one per tile model 2 .. 2048
 inline constexpr int kDanceVariations = 10; // picked by the animator's "Dance" parameter
-inline constexpr float kDanceBeatsPerMinute = 120;
 
 }  // namespace game

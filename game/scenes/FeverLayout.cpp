@@ -7,7 +7,7 @@
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
 #include "game/board/MetroGame.h"
-#include "game/ui/LocalizedFont.h"
+#include "game/base/LocalizedFont.h"
 
 namespace game {
 namespace {

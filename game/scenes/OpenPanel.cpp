@@ -7,7 +7,7 @@
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
 #include "game/ui/CreditScroll.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/LeaderboardScreen.h"
 #include "game/ui/Popup.h"
 

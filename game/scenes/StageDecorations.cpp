@@ -8,7 +8,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "game/audio/BGMPlayer.h"
 #include "game/progression/AnimationIndexer.h"
-#include "game/progression/Dance_mocap_04_follow_player.h"
+#include "game/scenes/Dance_mocap_04_follow_player.h"
 #include "game/progression/GameSetting.h"
 #include "game/progression/StageMotion.h"
 #include "game/scenes/DancerLibrary.h"

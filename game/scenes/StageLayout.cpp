@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "game/progression/Dance_mocap_04_follow_player.h"
+#include "game/scenes/Dance_mocap_04_follow_player.h"
 #include "game/progression/StageMotion.h"
 
 namespace game {

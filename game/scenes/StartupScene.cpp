@@ -2,9 +2,9 @@
 
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
-#include "game/services/SplashScene.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/LocalizedFont.h"
+#include "game/scenes/SplashScene.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/LocalizedFont.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/World.h"
-#include "game/ui/DeviceLanguage.h"
+#include "game/base/DeviceLanguage.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/platform/Platform.h"
-#include "game/services/GenericSingleton.h"
+#include "game/base/GenericSingleton.h"
 #include "game/services/sdk/AdNetwork.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "game/services/GenericSingleton.h"
+#include "game/base/GenericSingleton.h"
 #include "game/services/sdk/Analytics.h"
 
 namespace game {

@@ -8,11 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Controls.h"
-#include "game/board/MetroGame.h"
 #include "game/services/AdsManager.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/LocalizedFont.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/LocalizedFont.h"
+#include "game/base/TextFormat.h"
 
 namespace game {
 
@@ -377,19 +376,9 @@ void FakeAdDriver::update() {
   if (network) network->tick(engine::Engine::current().time().deltaTime());
 }
 
-std::shared_ptr<FakeAdNetwork> installFakeAds(FakeAdsMode mode) {
+std::shared_ptr<FakeAdNetwork> installFakeAds(FakeAdsMode mode, std::function<void(bool)> onScreenTaken) {
   auto network = std::make_shared<FakeAdNetwork>(mode);
-  // The board holds still under a full-screen advertisement; a lock it already had stays.
-  network->onScreenTaken = [lockedBefore = false](bool taken) mutable {
-    MetroGame* board = MetroGame::instance.get();
-    if (!board) return;
-    if (taken) {
-      lockedBefore = board->lockSlideInput();
-      board->lockSlideInput(true);
-    } else if (!lockedBefore) {
-      board->lockSlideInput(false);
-    }
-  };
+  network->onScreenTaken = std::move(onScreenTaken);
   AdsManager::instance()->useNetwork(network, engine::RuntimePlatform::Android);
   engine::Object& holder = engine::Engine::current().world().createObject("FakeAdDriver");
   holder.dontDestroyOnLoad();

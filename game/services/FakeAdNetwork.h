@@ -78,7 +78,8 @@ class FakeAdDriver : public engine::Behaviour {
 };
 
 // Puts the game's ad manager on the Android path over a new FakeAdNetwork in `mode` and starts its
-// driver. The board holds still while a full-screen advertisement is up.
-std::shared_ptr<FakeAdNetwork> installFakeAds(FakeAdsMode mode);
+// driver. `onScreenTaken` hears when a full-screen advertisement takes the screen and gives it back
+// (the board holds still under it).
+std::shared_ptr<FakeAdNetwork> installFakeAds(FakeAdsMode mode, std::function<void(bool)> onScreenTaken = {});
 
 }  // namespace game

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DurableFile.h"
-#include "game/progression/RecordDate.h"
+#include "game/base/RecordDate.h"
 #include "game/services/FacebookHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/services/SocialHelper.h"

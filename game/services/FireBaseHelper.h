@@ -11,7 +11,7 @@
 
 #include "engine/core/Routine.h"
 #include "game/progression/UserData.h"
-#include "game/services/GenericSingleton.h"
+#include "game/base/GenericSingleton.h"
 #include "game/services/WaitForTaskCompletion.h"
 #include "game/services/sdk/CloudAuthentication.h"
 #include "game/services/sdk/CloudDatabase.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/progression/RecordDate.h"
+#include "game/base/RecordDate.h"
 #include "game/services/FireBaseHelper.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/core/Routine.h"
-#include "game/services/GenericSingleton.h"
+#include "game/base/GenericSingleton.h"
 
 namespace game {
 

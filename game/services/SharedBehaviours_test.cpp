@@ -2,9 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/services/GenericSingleton.h"
+#include "game/base/GenericSingleton.h"
 #include "game/services/WaitForTaskCompletion.h"
-#include "game/services/YieldInstructionCache.h"
+#include "game/base/YieldInstructionCache.h"
 
 namespace game {
 namespace {

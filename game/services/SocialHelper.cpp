@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/sdk/ServerGamesService.h"
-#include "game/ui/LeaderboardScreen.h"
 
 namespace game {
 namespace {
@@ -51,9 +50,7 @@ void SocialHelper::awake() {
   desktop->onShowLeaderboards = [this] {
     if (openDesktopLeaderboard) {
       openDesktopLeaderboard();
-    } else if (LeaderboardScreen::instance) {
-      LeaderboardScreen::instance->Open();
-    } else {
+    } else if (!openSceneLeaderboard || !openSceneLeaderboard()) {
       engine::logError("the leaderboard screen is not part of this scene");
     }
   };

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "game/services/GenericSingleton.h"
+#include "game/base/GenericSingleton.h"
 #include "game/services/sdk/GamesService.h"
 
 namespace game {
@@ -62,6 +62,8 @@ class SocialHelper : public GenericSingleton<SocialHelper> {
 
   // Opens the desktop's screen instead of the scene's LeaderboardScreen (a scene of its own).
   std::function<void()> openDesktopLeaderboard;
+  // Opens the scene's own leaderboard screen; false when the scene has none. The screen sets it.
+  static inline std::function<bool()> openSceneLeaderboard;
 
  private:
   GamesServiceConfiguration mConfiguration;

@@ -7,11 +7,11 @@
 #include "game/progression/GameSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/services/YieldInstructionCache.h"
+#include "game/base/YieldInstructionCache.h"
 #include "game/shops/LCShop.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/TextFormat.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Controls.h"
-#include "game/progression/RecordDate.h"
+#include "game/base/RecordDate.h"
 
 namespace game {
 

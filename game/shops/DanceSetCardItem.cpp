@@ -5,8 +5,8 @@
 #include "game/board/MetroGame.h"
 #include "game/progression/ConceptDataManager.h"
 #include "game/shops/ShopSound.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/TextFormat.h"
 
 namespace game {
 

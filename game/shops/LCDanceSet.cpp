@@ -1,11 +1,10 @@
 #include "game/shops/LCDanceSet.h"
 
 #include "game/board/MetroGame.h"
-#include "game/progression/RenderManager.h"
 #include "game/shops/DanceSetCardItem.h"
 #include "game/shops/RemixListItem.h"
 #include "game/shops/ShopSound.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 
 namespace game {
 

@@ -8,13 +8,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "game/shops/ModelView.h"
 #include "engine/ui/Controls.h"
 
 namespace game {
 
 class DanceSetCardItem;
 class RemixListItem;
-class RenderManager;
 
 class LCDanceSet : public engine::Behaviour {
  public:
@@ -25,7 +25,7 @@ class LCDanceSet : public engine::Behaviour {
   engine::Ref<engine::Object> dancePanel, stagePanel, remixPanel;
   std::string tabActiveSprite, tabInactiveSprite;
   engine::Ref<engine::Text> npcText;
-  engine::Ref<RenderManager> renderManager;
+  engine::Ref<ModelView> renderManager;
 
   void start() override;
   // Each showing switches the model view on and rebuilds every card from the player record.

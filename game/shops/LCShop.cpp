@@ -2,9 +2,8 @@
 
 #include "game/audio/EffectPlayer.h"
 #include "game/board/MetroGame.h"
-#include "game/board/NumberFormat.h"
+#include "game/base/NumberFormat.h"
 #include "game/progression/GameSetting.h"
-#include "game/progression/RenderManager.h"
 #include "game/ui/Popup.h"
 
 namespace game {

@@ -11,11 +11,11 @@
 #include "engine/ui/Controls.h"
 #include "game/shops/CostumCardItem.h"
 #include "game/shops/ProductInfo.h"
+#include "game/shops/ModelView.h"
 
 namespace game {
 
 struct UserData;
-class RenderManager;
 
 class LCShop : public engine::Behaviour {
  public:
@@ -31,7 +31,7 @@ class LCShop : public engine::Behaviour {
   std::vector<engine::Ref<CostumCardItem>> costums;
   std::vector<CostumData> costumDatas;
   // The model view the costume page shows.
-  engine::Ref<RenderManager> renderManager;
+  engine::Ref<ModelView> renderManager;
   // Dresses the model view in a costume: the active card's while the costume page shows, the
   // costume in use otherwise. Set by the scene.
   std::function<void(int)> onActiveCostum;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/board/BoardItems.h"
+#include "game/rules/BoardItems.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "game/shops/PurchaseManager.h"
 
 #include "game/board/MetroGame.h"
-#include "game/services/SceneInstance.h"
+#include "game/base/SceneInstance.h"
 #include "game/shops/LCShop.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/TextFormat.h"
 
 namespace game {
 namespace {

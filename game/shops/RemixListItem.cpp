@@ -7,8 +7,8 @@
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/GameSetting.h"
 #include "game/shops/ShopSound.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/TextFormat.h"
 
 namespace game {
 namespace {

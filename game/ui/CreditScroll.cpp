@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasLayout.h"
 #include "game/ui/GameVersion.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/CanvasLayout.h"
 #include "game/ui/CreditsText.h"
 #include "game/ui/GameVersion.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
 

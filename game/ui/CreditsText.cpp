@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/TextFormat.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/TextFormat.h"
 
 namespace game {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/board/MetroGame.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 
 namespace game {

@@ -7,14 +7,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/audio/EffectPlayer.h"
-#include "game/board/NumberFormat.h"
+#include "game/base/NumberFormat.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/FireBaseHelper.h"
-#include "game/services/SceneInstance.h"
-#include "game/services/SplashScene.h"
+#include "game/base/SceneInstance.h"
+#include "game/services/StartupFindings.h"
+#include "game/services/StartupFindings.h"
 #include "game/services/sdk/HttpCloudDatabase.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/LocalizedText.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/LocalizedText.h"
 
 namespace game {
 namespace {
@@ -67,7 +68,7 @@ bool readEntry(const nlohmann::json& j, LeaderboardScreen::Entry& out, bool name
 
 // The name the server shows for a player without one of their own.
 std::string defaultName() {
-  const std::string& code = SplashScene::userCode;
+  const std::string& code = StartupFindings::userCode;
   return code.empty() ? "Player" : "Player " + code.substr(0, 4);
 }
 
@@ -93,7 +94,14 @@ std::optional<LeaderboardScreen::Board> LeaderboardScreen::parseBoard(const std:
   return board;
 }
 
-void LeaderboardScreen::awake() { claimSceneInstance(instance, this); }
+void LeaderboardScreen::awake() {
+  claimSceneInstance(instance, this);
+  SocialHelper::openSceneLeaderboard = [] {
+    if (!instance) return false;
+    instance->Open();
+    return true;
+  };
+}
 
 void LeaderboardScreen::start() {
   if (closeButton) {

@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Controls.h"
-#include "game/ui/LocalizationManager.h"
-#include "game/ui/LocalizedText.h"
+#include "game/base/LocalizationManager.h"
+#include "game/base/LocalizedText.h"
 #include "game/ui/PopupLayout.h"
 
 namespace game {

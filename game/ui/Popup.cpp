@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/progression/GameSetting.h"
-#include "game/services/SceneInstance.h"
+#include "game/base/SceneInstance.h"
 #include "game/services/SocialHelper.h"
 #include "game/ui/ExitQuestion.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 
 namespace game {
 namespace {

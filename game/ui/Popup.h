@@ -13,7 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Controls.h"
-#include "game/ui/Callback.h"
+#include "game/base/Callback.h"
 #include "game/ui/PopupItem.h"
 
 namespace game {

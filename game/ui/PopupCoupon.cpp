@@ -10,8 +10,9 @@
 #include "engine/prefs/Preferences.h"
 #include "game/board/MetroGame.h"
 #include "game/services/FireBaseHelper.h"
-#include "game/services/SplashScene.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/services/StartupFindings.h"
+#include "game/services/StartupFindings.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 
 namespace game {
@@ -119,7 +120,7 @@ void addReward(int& field, const nlohmann::json& rewards, const char* key) {
 
 void Popup::issueCoupon(int handle, const std::string& couponCode) {
   const int waitingHandle = ShowWaitingPopup();
-  startRoutine(processCouponIssue(couponCode, SplashScene::userCode, 10, handle, waitingHandle));
+  startRoutine(processCouponIssue(couponCode, StartupFindings::userCode, 10, handle, waitingHandle));
 }
 
 namespace {

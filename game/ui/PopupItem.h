@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/ui/Callback.h"
+#include "game/base/Callback.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "game/audio/EffectPlayer.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/SocialHelper.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/PopupLayout.h"
 
 namespace game {

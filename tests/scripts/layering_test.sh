@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layering of the source tree: the engine includes nothing of the game, the server nothing of
-# the engine or the game, and only engine/platform/ includes SDL, OpenGL or Dear ImGui.
+# the engine or the game, only engine/platform/ includes SDL, OpenGL or Dear ImGui, and each layer
+# of game/ includes only the layers below it (tests exercise the layers together and may reach up).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root" || exit 2
@@ -30,6 +31,30 @@ forbid "an engine file includes a game header" "" engine -- 'game/'
 forbid "a server file includes the engine or the game" "" server -- 'engine/|game/'
 forbid "a file outside engine/platform/ includes SDL, OpenGL or ImGui" '^engine/platform/' \
   engine game server app tools bench tests -- 'SDL|GL/|glew|imgui|backends/imgui'
+
+# game/'s layers, lowest first.
+game_layers=(base rules progression audio services ui shops board scenes)
+# The board controller's header, still reached from these files of ui/ and shops/ until they take
+# a narrow interface of the board; no other file below the board may include it.
+board_reaches='^game/(ui/(TouchBlock|ExitQuestion|TouchSaver|PopupCoupon)|shops/(PurchaseManager|LCDanceSet|DanceSetCardItem|RemixListItem|StageListItem|LCShop|CelebShopAdsEvent))\.cpp:[0-9]+:#include "game/board/MetroGame\.h"$'
+for ((i = 0; i < ${#game_layers[@]}; i++)); do
+  layer=${game_layers[$i]}
+  above=$(IFS='|'; echo "${game_layers[*]:$((i + 1))}")
+  [ -n "$above" ] || continue
+  [ -d "game/$layer" ] || { echo "FAIL: game/$layer is missing"; failures=$((failures + 1)); continue; }
+  hits=$(find "game/$layer" -type f \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' -print0 |
+         xargs -0 -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"game/($above)/" | grep -vE "$board_reaches" || true)
+  if [ -n "$hits" ]; then
+    echo "FAIL: game/$layer includes a layer above it:"
+    echo "$hits"
+    failures=$((failures + 1))
+  fi
+done
+# Every folder of game/ is one of its layers.
+for d in game/*/; do
+  d=${d#game/}; d=${d%/}
+  case " ${game_layers[*]} " in *" $d "*) ;; *) echo "FAIL: game/$d is no layer"; failures=$((failures + 1)) ;; esac
+done
 
 [ "$failures" = 0 ] && echo "layering holds"
 [ "$failures" = 0 ]

@@ -13,7 +13,8 @@
 #include "engine/prefs/Preferences.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
-#include "game/services/SplashScene.h"
+#include "game/scenes/SplashScene.h"
+#include "game/services/StartupFindings.h"
 #include "tests/support/TempFolder.h"
 
 namespace test {
@@ -22,8 +23,8 @@ class BoardSceneFixture : public ::testing::Test {
  protected:
   BoardSceneFixture() {
     engine::Random::shared().seed(12345);
-    game::SplashScene::playData.reset();
-    game::SplashScene::userCode.clear();
+    game::StartupFindings::playData.reset();
+    game::StartupFindings::userCode.clear();
   }
 
   // Opens the preferences (kept across restarts of the scene) and loads the board scene.

@@ -8,7 +8,8 @@
 #include "engine/core/Task.h"
 #include "game/progression/UserData.h"
 #include "game/services/FireBaseHelper.h"
-#include "game/services/SplashScene.h"
+#include "game/scenes/SplashScene.h"
+#include "game/services/StartupFindings.h"
 
 namespace test {
 
@@ -42,8 +43,8 @@ class CountingCloud : public game::CloudDatabase {
 inline void signIn() {
   game::UserData cloud;
   cloud.makeChecksum();
-  game::SplashScene::playData = cloud;
-  game::SplashScene::userCode = "AB12CD34EF";
+  game::StartupFindings::playData = cloud;
+  game::StartupFindings::userCode = "AB12CD34EF";
 }
 
 }  // namespace test

@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "game/board/Grid.h"
+#include "game/base/Grid.h"
 
 namespace literal {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "game/board/Board.h"
-#include "game/board/Solver.h"
+#include "game/rules/Board.h"
+#include "game/rules/Solver.h"
 
 namespace boards {
 

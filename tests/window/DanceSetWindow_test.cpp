@@ -17,7 +17,7 @@
 #include "game/shops/DanceSetCardItem.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/scenes/OpenPanel.h"
-#include "game/ui/LocalizationManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/TouchBlock.h"
 #include "tests/support/BoardSceneFixture.h"
 

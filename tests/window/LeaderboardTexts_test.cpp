@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/services/StartupFindings.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/ui/LeaderboardScreen.h"
 #include "tests/support/ScriptedGameServer.h"
@@ -17,7 +18,7 @@ using View = game::LeaderboardScreen::View;
 class LeaderboardTextsTest : public test::BoardWindowFixture {
  protected:
   void SetUp() override {
-    game::SplashScene::userCode = "ABCDEFGHJK";
+    game::StartupFindings::userCode = "ABCDEFGHJK";
     openBoardWindow();
     if (IsSkipped() || HasFatalFailure()) return;
     server.server->setCredential(game::DeviceCredential{test::ScriptedGameServer::kAccount, test::ScriptedGameServer::kSecret});

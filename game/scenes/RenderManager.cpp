@@ -1,0 +1,49 @@
+#include "game/scenes/RenderManager.h"
+
+#include "engine/core/Random.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kFollowRoutine = "follow";
+}
+
+void RenderManager::ActiveModelSpace() {
+  if (camera) camera->object().setActive(true);
+  startRoutine(kFollowRoutine, follow());
+}
+
+void RenderManager::InactiveModelSpac() {
+  if (camera) camera->object().setActive(false);
+  stopRoutine(kFollowRoutine);
+}
+
+bool RenderManager::active() const { return camera && camera->object().activeInHierarchy(); }
+
+void RenderManager::ShowRandomDance(int index) {
+  const int variation = engine::Random::shared().range(0, 10);
+  if (!_male) return;
+  auto* animator = _male->getComponent<engine::Animator>();
+  if (animator) {
+    // Cleared first, so the same dance set starts over.
+    animator->controller.clear();
+    if (index >= 0 && index < static_cast<int>(animators.size())) animator->controller = animators[static_cast<size_t>(index)];
+    animator->setInteger("Dance", variation);
+  }
+  _male->transform().setLocalPosition({0, 0.5f, 0});
+  _male->transform().setLocalRotation({});
+}
+
+engine::Routine RenderManager::follow() {
+  for (;;) {
+    if (camera && _male) {
+      engine::Transform& t = camera->transform();
+      const engine::Vec3 target = _male->transform().position();
+      const engine::Vec3 own = t.position() + kCameraOffset;
+      t.setPosition((target + own) * 0.5f);
+    }
+    co_await engine::nextFrame();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// The start-up scene's controller: six stages, one after another behind the loading bar, take the
+// game from launch to the board scene. Its stages leave their results in StartupFindings for the
+// board scene: the player's permanent user code and the cloud copy of the player record.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Controls.h"
+#include "game/progression/UserData.h"
+#include "game/services/StartupFindings.h"
+
+namespace game {
+
+class SplashScene : public engine::Behaviour {
+ public:
+  static constexpr const char* version = "1.0.0-release.4+20";
+
+  // Per-build settings: the store pages the forced update opens.
+  static inline std::string storeWebPage = "https://play.google.com/store/apps/details?id=com.dancetiles.game";
+  static inline std::string packageIdentifier = "com.dancetiles.game";
+  static inline std::string iosStoreId = "1490000000";
+
+  engine::Ref<engine::Slider> loadingBar;
+  engine::Ref<engine::Text> statusText;
+  float loadingBarSpeed = 0.7f;
+  // Without a player to press them (headless), the start-up's notices are confirmed as soon as
+  // they are logged.
+  bool confirmNoticesAtOnce = false;
+
+  void start() override;
+
+  // The stage entries.
+  void NetworkCheck();
+  void ServerTimeSynq();
+  void VersionCheck();
+  void LoginGooglePlay();
+  void LoadSavedData();
+  void LoadMainGame();
+
+  using StageWork = std::function<engine::Routine(std::function<void(bool)>)>;
+  engine::Routine SmoothLoadingSlider(float percentage, engine::Slider* slider, std::string text, engine::Text* uiText,
+                                      StageWork preCallback, std::function<void()> postCallback);
+  engine::Routine signIn(std::function<void(bool)> resultCallback);
+  engine::Routine load(std::function<void(bool)> resultCallback);
+
+  static bool parseVersionString(const std::string& versionString, int& majorNumber, int& minorNumber,
+                                 int& maintenanceNumber, std::string& distributionIdentifier, int& distributionNumber,
+                                 int& buildNumber);
+  // A "latestVersion" answer: the latest build number and the force flag, or nothing when the
+  // answer cannot be read (no separator, or a force flag that is neither true nor false).
+  struct LatestVersion {
+    int buildNumber = 0;
+    bool force = false;
+  };
+  static std::optional<LatestVersion> parseLatestVersion(const std::string& body);
+
+  void QuitGame();
+
+  // The stage that runs (1 to 6), and whether a failure notice ended the start-up.
+  int stage() const { return mStage; }
+  bool failed() const { return mFailed; }
+
+ private:
+  engine::Routine networkCheck(std::function<void(bool)> done);
+  engine::Routine serverTime(std::function<void(bool)> done);
+  engine::Routine versionGate(std::function<void(bool)> done);
+  engine::Routine loadScene();
+  void showFailure(const char* titleKey, const char* descKey);
+
+  int mStage = 0;
+  bool mFailed = false;
+};
+
+}  // namespace game
