@@ -7,6 +7,9 @@
 # DT_PG_BIN (PostgreSQL's bin folder) and DT_XVFB (the X server command) may be set to choose
 # other programs; DT_DISPLAY_WAIT is how many seconds the display may take to answer.
 
+# shellcheck source=procs.sh
+source "$(dirname "${BASH_SOURCE[0]}")/procs.sh"
+
 dt_in_ci() { [ "${CI:-}" = true ]; }
 
 # Reports a service that is not there: a failure in CI, a note otherwise.
@@ -83,7 +86,7 @@ dt_start_display() {
   local waited=0 limit=$(( ${DT_DISPLAY_WAIT:-20} * 10 ))
   while [ ! -s "$numberfile" ]; do
     if ! kill -0 "$dt_xvfb_pid" 2>/dev/null || [ "$waited" -ge "$limit" ]; then
-      kill "$dt_xvfb_pid" 2>/dev/null || true
+      dt_end "$dt_xvfb_pid"
       dt_xvfb_pid=
       tail -n 20 "$workdir/xvfb.log" 2>/dev/null || true
       dt_service_missing "the virtual display (Xvfb) did not start"
@@ -101,6 +104,7 @@ dt_stop_services() {
     dt_pg_run "$dt_pg_ctl" -D "$dt_pg_dir" -m immediate stop >/dev/null 2>&1 || true
   fi
   if [ -n "${dt_xvfb_pid:-}" ]; then
-    kill "$dt_xvfb_pid" 2>/dev/null || true
+    dt_end "$dt_xvfb_pid"
+    dt_xvfb_pid=
   fi
 }
