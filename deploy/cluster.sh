@@ -13,6 +13,8 @@
 # The players' URL is http://127.0.0.1:PORT; the database URL is in cluster.env (DANCETILES_DB).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../scripts/procs.sh
+source "$root/scripts/procs.sh"
 
 dir=/tmp/dancetiles-cluster
 port=8080
@@ -66,6 +68,24 @@ start_instance() {  # $1 index
   wait_for_port "$p" "instance $i"
 }
 
+# Stops everything of the cluster in $dir that runs (nginx, the instances, PostgreSQL), waiting
+# until each has gone, and removes $dir.
+stop_all() {
+  if [ -f "$dir/nginx/nginx.pid" ]; then
+    local nginx_pid
+    nginx_pid=$(cat "$dir/nginx/nginx.pid" 2>/dev/null || true)
+    nginx -p "$dir/nginx" -c "$dir/nginx/nginx.conf" -s stop 2>/dev/null || true
+    dt_end "$nginx_pid"
+  fi
+  local i pid
+  for i in $(seq 1 "$servers"); do
+    pid=$(cat "$dir/server$i.pid" 2>/dev/null || true)
+    dt_end "$pid"
+  done
+  [ -f "$dir/pg/PG_VERSION" ] && { as_pg "$pg_bin/pg_ctl" -D "$dir/pg" -m fast stop > /dev/null 2>&1 || true; }
+  rm -rf "$dir"
+}
+
 load_env() {
   [ -f "$dir/cluster.env" ] || { echo "no cluster in $dir (deploy/cluster.sh start first)" >&2; exit 1; }
   # shellcheck disable=SC1091
@@ -79,6 +99,9 @@ case "$cmd" in
     [ -e "$dir/cluster.env" ] && { echo "a cluster runs in $dir already (deploy/cluster.sh stop first)" >&2; exit 1; }
     [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ] && { echo "$dir is not empty; give a new folder with --dir" >&2; exit 1; }
     bin=$(find_binary)
+    # A start that fails half-way (or is interrupted) stops what it had started.
+    trap 'status=$?; if [ "$status" != 0 ]; then echo "the cluster did not start; stopping what had started" >&2; stop_all; fi' EXIT
+    dt_trap_signals
     mkdir -p "$dir/pg" "$dir/nginx"
     chmod 755 "$dir"
     [ "$(id -u)" = 0 ] && chown postgres "$dir/pg"
@@ -129,6 +152,7 @@ CONF
     wait_for_port "$port" nginx
     echo "players' URL  http://127.0.0.1:$port  (instances on ports $((port + 1))..$((port + servers)))"
     echo "database      DANCETILES_DB from $dir/cluster.env"
+    trap - EXIT INT TERM HUP
     ;;
   kill)
     load_env
@@ -153,13 +177,7 @@ CONF
     ;;
   stop)
     load_env
-    [ -f "$dir/nginx/nginx.pid" ] && nginx -p "$dir/nginx" -c "$dir/nginx/nginx.conf" -s stop 2>/dev/null || true
-    for i in $(seq 1 "$servers"); do
-      pid=$(cat "$dir/server$i.pid" 2>/dev/null || true)
-      [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    as_pg "$pg_bin/pg_ctl" -D "$dir/pg" -m fast stop > /dev/null 2>&1 || true
-    rm -rf "$dir"
+    stop_all
     echo "stopped"
     ;;
   *)

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@ Child spawnGame(const std::vector<std::string>& args) {
   if (pipe(pipeFds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
+    // A child outlives no test: when the test process ends, however it ends, so does the child.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(pipeFds[1], STDOUT_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, STDERR_FILENO);

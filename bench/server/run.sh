@@ -10,6 +10,7 @@
 # Usage: bench/server/run.sh [--seconds N] [--no-postgres]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/procs.sh
 seconds=10
 postgres=1
 while [ $# -gt 0 ]; do
@@ -35,13 +36,16 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/dancetiles-bench.XXXXXX")
 chmod 755 "$work"  # nginx workers run as another user when started as root
 pids=()
 pg_ctl=""
+# Everything the run started (servers, nginx, load clients, PostgreSQL) ends with it, also when a
+# step fails or the run is interrupted.
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  dt_end "${pids[@]}"
+  dt_end_children
   [ -n "$pg_ctl" ] && pg_as "$pg_ctl" -D "$work/pg" -m fast stop >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+dt_trap_signals
 pg_as() { if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
@@ -77,7 +81,7 @@ start_server() {  # $1 = database URL, then more options; sets server_pid and se
   done
   echo "the server did not start:" >&2; cat "$work/server.log" >&2; exit 1
 }
-stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; }
+stop_server() { dt_end "$server_pid"; }
 memory() { awk '/VmRSS|VmHWM/ {printf "%s %d MiB  ", $1, $2/1024}' "/proc/$1/status"; }
 
 # A PUT script for 64 players: each has its own account and user code, as on real devices.
@@ -139,7 +143,7 @@ sleep 0.5
 echo "nginx static ${#date_body} B:       $(run_wrk "http://127.0.0.1:$nginx_port/date")"
 echo "server GET /date:            $(run_wrk "http://127.0.0.1:$server_port/date")"
 echo "  server memory after: $(memory "$server_pid")"
-kill "$nginx_pid"
+dt_end "$nginx_pid"
 
 # 2. Durable PUTs on SQLite, and the plain loop on the same disk.
 make_put_script

@@ -9,11 +9,18 @@ import re
 import shutil
 import sqlite3
 import ssl
+import signal
 import subprocess
 import tempfile
 import time
 import unittest
 import urllib.parse
+
+
+def _die_with_parent():
+    """In the child before it runs: the kernel ends it when the test process ends, however that ends."""
+    import ctypes
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 BINARY = os.environ.get("DT_SERVER_BINARY", "dancetiles-server")
 SHOTS = os.environ.get("DT_CONSOLE_SCREENSHOTS")  # a folder: the pages are saved there as PNGs
@@ -33,7 +40,7 @@ class ServerRun:
                             "-days", "1", "-keyout", key, "-out", cert], check=True, capture_output=True)
             args += ["--tls-cert", cert, "--tls-key", key]
         self.log = open(os.path.join(self.tmp, "server.log"), "w+")
-        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=self.log, text=True)
+        self.proc = subprocess.Popen(args, preexec_fn=_die_with_parent, stdout=subprocess.PIPE, stderr=self.log, text=True)
         game = re.search(r"listening on [\d.]+:(\d+)", self.proc.stdout.readline())
         console = re.search(r"console on (https?)://[\d.]+:(\d+)/", self.proc.stdout.readline())
         assert game and console, "the server did not start"

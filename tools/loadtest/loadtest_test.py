@@ -6,6 +6,7 @@ import json
 import os
 import re
 import sqlite3
+import signal
 import subprocess
 import sys
 import tempfile
@@ -14,6 +15,12 @@ import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import loadtest  # noqa: E402
+
+
+def _die_with_parent():
+    """In the child before it runs: the kernel ends it when the test process ends, however that ends."""
+    import ctypes
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 BINARY = os.environ.get("DT_SERVER_BINARY") or loadtest.default_binary()
 LOADTEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "loadtest.py")
@@ -101,7 +108,7 @@ class DatabaseCheckFindsLosses(unittest.TestCase):
 class ShortRunLosesNothing(unittest.TestCase):
     def run_against(self, db_url):
         server = subprocess.Popen([BINARY, "serve", "--listen", "127.0.0.1:0", "--db", db_url, "--device-limit",
-                                   "1000000"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   "1000000"], preexec_fn=_die_with_parent, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                   text=True)
         try:
             line = server.stdout.readline()
