@@ -41,6 +41,7 @@ const std::map<std::string, std::string> kHelp = {
     {"serve",
      "dancetiles-server serve [--listen HOST:PORT] [--db URL] [--tls-cert FILE --tls-key FILE]\n"
      "                        [--threads N] [--workers N] [--max-connections N]\n"
+     "                        [--max-connections-per-address N]\n"
      "                        [--device-limit N] [--coupon-limit N] [--code-limit N]\n"
      "                        [--node-quota N] [--byte-quota N] [--write-limit N] [--session-quota N]\n"
      "                        [--trust-proxy] [--console HOST:PORT]\n"
@@ -52,6 +53,8 @@ const std::map<std::string, std::string> kHelp = {
      "  --threads       I/O threads that carry every connection (default one per core)\n"
      "  --workers       threads for requests that wait on the database (default 128)\n"
      "  --max-connections  open connections at most; more are answered 503 (default 10000)\n"
+     "  --max-connections-per-address  open connections of one client address at most; more are\n"
+     "                     answered 503 (default 512; under --trust-proxy, the forwarded address)\n"
      "  --device-limit  new device accounts per client address and hour (default 100)\n"
      "  --coupon-limit  coupon attempts per account and minute (default 10)\n"
      "  --code-limit    new user codes per account and hour (default 60)\n"
@@ -103,7 +106,7 @@ OptionSet optionsOf(const std::string& command, const std::string& sub) {
     return a;
   };
   if (command == "serve")
-    return {{"--listen", "--console", "--tls-cert", "--tls-key", "--threads", "--workers", "--max-connections", "--device-limit",
+    return {{"--listen", "--console", "--tls-cert", "--tls-key", "--threads", "--workers", "--max-connections", "--max-connections-per-address", "--device-limit",
              "--coupon-limit", "--code-limit", "--node-quota", "--byte-quota", "--write-limit", "--session-quota"},
             {"--trust-proxy"}};
   if (command == "version") return {{}, sub == "set" ? std::set<std::string>{"--force"} : std::set<std::string>{}};
@@ -317,6 +320,7 @@ int Cli::serve(Options& o) {
   for (auto [name, target] : {std::pair<const char*, int*>{"--threads", &config.threads},
                               {"--workers", &config.workerThreads},
                               {"--max-connections", &config.maxConnections},
+                              {"--max-connections-per-address", &config.maxConnectionsPerAddress},
                               {"--device-limit", &config.limits.devicesPerHourPerAddress},
                               {"--coupon-limit", &config.limits.couponAttemptsPerMinute},
                               {"--code-limit", &config.limits.userCodesPerHour}}) {

@@ -1,10 +1,12 @@
 #include "server/functions/AccountService.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "server/core/Crypto.h"
+#include "server/functions/InvisibleRanges.h"
 #include "server/tree/TreePath.h"
 
 namespace dtserver {
@@ -47,11 +49,19 @@ bool isUnicodeSpace(char32_t c) {
 }
 
 // Characters that do not belong in a name shown to other players: control characters, the
-// bidirectional embeddings, overrides and isolates (they reorder the text around the name on a
-// leaderboard), line and paragraph separators.
+// bidirectional marks, embeddings, overrides and isolates (they reorder the text around the name
+// on a leaderboard), line and paragraph separators.
 bool isRefusedInName(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-         c == 0x2028 || c == 0x2029;
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || c == 0x061C ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
+
+// A character that shows something by itself: not a mark, a format character, a space or a blank
+// filler (a name of only those would be an empty row on the leaderboard).
+bool isVisible(char32_t c) {
+  auto after = std::upper_bound(kInvisibleRanges.begin(), kInvisibleRanges.end(), c,
+                                [](char32_t v, const std::pair<char32_t, char32_t>& r) { return v < r.first; });
+  return after == kInvisibleRanges.begin() || c > std::prev(after)->second;
 }
 
 std::string trimmed(const std::string& s) {
@@ -182,8 +192,12 @@ Status AccountService::setDisplayName(const std::string& account, const std::str
   std::string name = trimmed(displayName);
   if (name.empty()) return badRequest("displayName is empty");
   if (countCodePoints(name) > kMaxDisplayName) return badRequest("displayName is longer than 32 characters");
-  for (const auto& [c, at] : codePoints(name))
+  bool shows = false;
+  for (const auto& [c, at] : codePoints(name)) {
     if (isRefusedInName(c)) return badRequest("displayName holds a control or text-direction character");
+    shows = shows || isVisible(c);
+  }
+  if (!shows) return badRequest("displayName shows no visible character");
   return mStore.write([&](Tx& tx) -> Status {
     auto r = tx.query("UPDATE accounts SET display_name = $2 WHERE id = $1", {P(account), P(name)});
     if (!r) return r.status();

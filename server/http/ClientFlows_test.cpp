@@ -149,7 +149,7 @@ TEST_P(ClientFlows, OnePlayerCannotReadOrWriteAnothersNodes) {
     const char* method;
     std::string path;
   };
-  const std::vector<Attempt> attempts = {
+  std::vector<Attempt> attempts = {
       {"GET", "/db/PlayData/" + code},      {"PUT", "/db/PlayData/" + code},
       {"PATCH", "/db/PlayData/" + code},    {"DELETE", "/db/PlayData/" + code},
       {"GET", "/db/PlayData/" + code + "/celebrity"},
@@ -159,6 +159,10 @@ TEST_P(ClientFlows, OnePlayerCannotReadOrWriteAnothersNodes) {
       {"GET", "/db/PlayData"},              {"GET", "/db"},
       {"PUT", "/db/Config/x"},              {"GET", "/db/Leaderboard/x"},
   };
+  // Paths of fewer than two keys name no player's node, whatever the method.
+  for (const char* method : {"GET", "PUT", "PATCH", "DELETE"})
+    for (const char* shortPath : {"/db", "/db/", "/db/Users", "/db/Sessions", "/db/PlayData/"})
+      attempts.push_back({method, shortPath});
   for (const Attempt& a : attempts) {
     httplib::Result res = a.method == std::string("GET")      ? http->Get(a.path.c_str(), other.headers())
                           : a.method == std::string("PUT")    ? http->Put(a.path.c_str(), other.headers(), "{\"x\":1}", "application/json")

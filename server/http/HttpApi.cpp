@@ -145,13 +145,8 @@ HttpResponse HttpApi::handle(const Request& req) {
 std::string HttpApi::clientAddress(const Request& req) const {
   const auto header = req.header("X-Forwarded-For");
   if (!mTrustForwardedFor || !header) return req.clientAddress;
-  // Only the entry the balancer appended is trustworthy; earlier ones came from the client.
-  std::string forwarded(*header);
-  auto comma = forwarded.rfind(',');
-  std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
-  last.erase(0, last.find_first_not_of(' '));
-  last.erase(last.find_last_not_of(' ') + 1);
-  return last.empty() || last.size() > 64 ? req.clientAddress : last;
+  std::string last = forwardedClient(*header);
+  return last.empty() ? req.clientAddress : last;
 }
 
 Result<std::string> HttpApi::caller(const Request& req) {

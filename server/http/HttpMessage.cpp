@@ -87,4 +87,13 @@ void HttpResponse::setHeader(std::string name, std::string value) {
 
 std::optional<std::string_view> HttpResponse::header(std::string_view name) const { return findField(headers, name); }
 
+std::string forwardedClient(std::string_view xForwardedFor) {
+  const auto comma = xForwardedFor.rfind(',');
+  std::string_view last = comma == std::string_view::npos ? xForwardedFor : xForwardedFor.substr(comma + 1);
+  const auto first = last.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  last = last.substr(first, last.find_last_not_of(' ') - first + 1);
+  return last.size() > 64 ? std::string() : std::string(last);
+}
+
 }  // namespace dtserver

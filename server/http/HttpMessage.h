@@ -53,4 +53,9 @@ struct HttpResponse {
 std::string percentDecode(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
+// The client a balancer names in its X-Forwarded-For value: the last entry, the one the balancer
+// appended (earlier ones came from the client). Empty when there is none or it is too long to be
+// an address.
+std::string forwardedClient(std::string_view xForwardedFor);
+
 }  // namespace dtserver

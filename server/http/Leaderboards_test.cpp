@@ -118,6 +118,20 @@ TEST_P(Leaderboards, DisplayNamesLoseEverySurroundingSpaceAndRefuseDirectionCont
       {"Jane\u2029", nullptr},              // paragraph separator
       {"Ja\u009Bne", nullptr},              // C1 control
       {"\u00A0\u2000", nullptr},            // nothing but spaces
+      {"Jane\u200E", nullptr},              // left-to-right mark
+      {"\u200FJane", nullptr},              // right-to-left mark
+      {"Ja\u061Cne", nullptr},              // Arabic letter mark
+      // Names that show nothing.
+      {"\u200B\u200B", nullptr},            // zero-width spaces
+      {"\u3164", nullptr},                  // Hangul filler
+      {"\u2800\u2800", nullptr},            // braille blank
+      {"\U000E0041\U000E0042", nullptr},    // tag characters
+      {"\u0301\u0308", nullptr},            // combining marks alone
+      {"\uFEFF", nullptr},                  // zero-width no-break space
+      // A visible character with marks or joiners is a name.
+      {"e\u0301", "e\u0301"},
+      {"\u200BJ", "\u200BJ"},
+      {"\U0001F469\u200D\U0001F4BB", "\U0001F469\u200D\U0001F4BB"},
   };
   for (const Case& c : cases) {
     const std::string body = std::string(R"({"displayName":")") + c.given + "\"}";

@@ -24,6 +24,7 @@
 #include "server/console/Console.h"
 #include "server/core/ServerLog.h"
 #include "server/http/HttpApi.h"
+#include "server/http/HttpMessage.h"
 #include "server/store/Store.h"
 #include "server/tree/JsonTree.h"
 
@@ -39,10 +40,17 @@ namespace {
 
 std::string errorBody(std::string_view message) { return dumpJson(nlohmann::json{{"error", message}}); }
 
+beast::string_view trimmed(beast::string_view v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+  return v;
+}
+
 // A connection that is refused or cut short: the answer, and the connection closes after it.
 struct Refusal {
   int status;
   std::string message;
+  bool retrySoon = false;  // a busy server: the client may try again in a second
 };
 
 }  // namespace
@@ -90,6 +98,7 @@ struct Server::Transport {
   std::mutex mutex;
   std::condition_variable allClosed;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+  std::unordered_map<std::string, int> perAddress;  // open connections counted to each address
   std::vector<Loop> loops;
   size_t nextLoop = 0;  // the loop of the next connection; only the accepting loop touches it
   asio::thread_pool workers;
@@ -111,6 +120,23 @@ struct Server::Transport {
     std::lock_guard lock(mutex);
     return sessions.size();
   }
+  // Counts a connection to `to` instead of `from` (either may be empty: none); false, and nothing
+  // changed, when `to` already has as many as one address may have.
+  bool countTo(const std::string& from, const std::string& to) {
+    if (from == to) return true;
+    std::lock_guard lock(mutex);
+    if (!to.empty()) {
+      int& n = perAddress[to];
+      if (n >= std::max(1, config.maxConnectionsPerAddress)) {
+        if (n == 0) perAddress.erase(to);
+        return false;
+      }
+      ++n;
+    }
+    if (!from.empty())
+      if (auto it = perAddress.find(from); it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+    return true;
+  }
 
   // Binds and listens on host:port (0 picks a port), with TLS when both files are given.
   Status listen(const std::string& host, int port, const std::string& cert, const std::string& key);
@@ -125,9 +151,17 @@ namespace {
 template <class Stream>
 class Connection : public Server::Transport::Session, public std::enable_shared_from_this<Connection<Stream>> {
  public:
-  Connection(Server::Transport& t, Stream stream, std::string peer)
-      : mT(t), mStream(std::move(stream)), mPeer(std::move(peer)) {}
-  ~Connection() override { mT.remove(this); }
+  // `counted`: the address this connection already counts against (empty: none yet).
+  Connection(Server::Transport& t, Stream stream, std::string peer, std::string counted)
+      : mT(t),
+        mStream(std::move(stream)),
+        mPeer(std::move(peer)),
+        mCounted(std::move(counted)),
+        mBuffer(t.config.maxHeaderBytes + kReadSlack) {}
+  ~Connection() override {
+    mT.countTo(mCounted, "");
+    mT.remove(this);
+  }
 
   asio::any_io_executor executor() override { return mStream.get_executor(); }
 
@@ -159,6 +193,13 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
     lowest().close();
   }
 
+  // Bytes a connection may hold unparsed beyond the header limit: one read of a body, a chunk's
+  // size line, the trailers. The buffer never grows past the two together, so no client can make
+  // the server hold more for it, however long a line it sends.
+  static constexpr size_t kReadSlack = 4096;
+  // A chunk's extensions (the game sends none) are refused beyond this many bytes.
+  static constexpr size_t kMaxChunkExtensionBytes = 256;
+
   // Waits (up to the idle time) for the first byte of the next request, then gives the whole
   // request its deadline.
   void awaitRequest() {
@@ -176,16 +217,62 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
 
   void readHeader() {
     lowest().expires_after(std::chrono::seconds(mT.config.ioTimeoutSeconds));
+    collectHeader();
+  }
+
+  std::string_view buffered() const {
+    auto data = mBuffer.data();
+    return {static_cast<const char*>(data.data()), data.size()};
+  }
+
+  // Gathers the whole header block before the parser sees it, so that its size is counted exactly
+  // and a folded line (obsolete, and read differently by different parsers) is refused.
+  void collectHeader() {
+    // Blank lines before a request line are skipped, as RFC 9112 allows.
+    std::string_view data = buffered();
+    size_t blank = 0;
+    while (data.substr(blank, 2) == "\r\n") blank += 2;
+    if (blank > 0) {
+      mBuffer.consume(blank);
+      data = buffered();
+    }
+    const size_t end = data.find("\r\n\r\n");
+    if (end != std::string_view::npos) {
+      if (end + 4 > mT.config.maxHeaderBytes) return refuse({431, "the request header is too large"});
+      for (size_t at = data.find("\r\n"); at < end; at = data.find("\r\n", at + 2)) {
+        if (data[at + 2] == ' ' || data[at + 2] == '\t') return refuse({400, "a header line is folded"});
+      }
+      return parseHeader();
+    }
+    if (data.size() >= mT.config.maxHeaderBytes) return refuse({431, "the request header is too large"});
+    const size_t room = std::min<size_t>(4096, mT.config.maxHeaderBytes - data.size());
+    mStream.async_read_some(mBuffer.prepare(room), [self = this->shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) return self->closeNow();
+      self->mBuffer.commit(n);
+      self->collectHeader();
+    });
+  }
+
+  void parseHeader() {
     mParser.emplace();
     mParser->header_limit(static_cast<uint32_t>(mT.config.maxHeaderBytes));
     mParser->body_limit(mT.config.maxBodyBytes);
+    mParser->on_chunk_header(mOnChunkHeader);
     http::async_read_header(mStream, mBuffer, *mParser,
                             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
   }
 
+  std::function<void(std::uint64_t, beast::string_view, beast::error_code&)> mOnChunkHeader =
+      [](std::uint64_t, beast::string_view extensions, beast::error_code& ec) {
+        if (extensions.size() > kMaxChunkExtensionBytes) ec = http::error::bad_chunk_extension;
+      };
+
   std::optional<Refusal> refusalOf(beast::error_code ec) {
     if (ec == http::error::header_limit) return Refusal{431, "the request header is too large"};
     if (ec == http::error::body_limit) return Refusal{413, "the request body is too large"};
+    if (ec == http::error::buffer_overflow)
+      return Refusal{431, "a chunk size line or the trailers are too large"};
+    if (ec == http::error::bad_chunk_extension) return Refusal{400, "a chunk extension is malformed or too long"};
     if (ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
         ec != http::error::end_of_stream && ec != http::error::partial_message && ec != http::error::need_more)
       return Refusal{400, "the request is malformed"};
@@ -198,13 +285,25 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
       return closeNow();
     }
     const auto& head = mParser->get();
-    if (std::distance(head.begin(), head.end()) > mT.config.maxHeaders)
+    mHeaderFields = static_cast<size_t>(std::distance(head.begin(), head.end()));
+    if (mHeaderFields > static_cast<size_t>(mT.config.maxHeaders))
       return refuse({431, "the request has too many header fields"});
+    // HTTP/1.1 names its host exactly once (RFC 9112); HTTP/1.0 may leave it out.
+    const auto hosts = head.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && head.version() >= 11))
+      return refuse({400, "a request needs exactly one Host field"});
     // The game never compresses what it sends; a compressed body could expand past every limit.
-    if (auto enc = head.find(http::field::content_encoding); enc != head.end() && !beast::iequals(enc->value(), "identity"))
-      return refuse({415, "compressed request bodies are not accepted"});
-    if (head.find(http::field::transfer_encoding) != head.end() && !mParser->chunked())
-      return refuse({400, "the only transfer coding accepted is chunked"});
+    // Every Content-Encoding field counts, not only the first.
+    for (auto [it, end] = head.equal_range(http::field::content_encoding); it != end; ++it)
+      if (!beast::iequals(trimmed(it->value()), "identity"))
+        return refuse({415, "compressed request bodies are not accepted"});
+    // The one transfer coding taken is chunked alone: a coding before it (gzip, identity) would
+    // change what the body means.
+    if (const auto codings = head.count(http::field::transfer_encoding); codings > 0) {
+      if (codings > 1 || !beast::iequals(trimmed(head[http::field::transfer_encoding]), "chunked") ||
+          !mParser->chunked())
+        return refuse({400, "the only transfer coding accepted is chunked"});
+    }
     if (mParser->is_done()) return onRequest();
     if (auto expect = head.find(http::field::expect); expect != head.end()) {
       if (!beast::iequals(expect->value(), "100-continue")) return refuse({417, "the expectation cannot be met"});
@@ -231,6 +330,24 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
   void onRequest() {
     lowest().expires_never();
     auto& msg = mParser->get();
+    // Trailers arrive as fields after the body; they get the header's limits.
+    if (mParser->chunked()) {
+      size_t fields = 0, bytes = 0;
+      for (const auto& f : msg) {
+        if (++fields <= mHeaderFields) continue;
+        bytes += f.name_string().size() + f.value().size() + 4;
+      }
+      if (fields - mHeaderFields > static_cast<size_t>(mT.config.maxHeaders) || bytes > mT.config.maxHeaderBytes)
+        return refuse({431, "the request has too many or too large trailer fields"});
+    }
+    // Behind a balancer a connection counts against the client that its balancer names.
+    if (mT.config.trustForwardedFor) {
+      if (auto xff = msg.find("X-Forwarded-For"); xff != msg.end()) {
+        std::string client = forwardedClient(std::string_view(xff->value().data(), xff->value().size()));
+        if (!client.empty() && !mT.countTo(mCounted, client)) return refuseBusyRequest();
+        if (!client.empty()) mCounted = std::move(client);
+      }
+    }
     HttpRequest req;
     req.method = std::string(msg.method_string());
     req.target = std::string(msg.target());
@@ -280,12 +397,15 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
     out.version(11);
     out.result(static_cast<unsigned>(r.status));
     out.set(http::field::content_type, "application/json");
+    if (r.retrySoon) out.set(http::field::retry_after, "1");
     out.keep_alive(false);
     out.body() = errorBody(r.message);
     out.prepare_payload();
     mHead = false;
     write(false);
   }
+
+  void refuseBusyRequest() { refuse({503, "the server is busy; try again", true}); }
 
   void write(bool keep) {
     lowest().expires_after(std::chrono::seconds(mT.config.ioTimeoutSeconds));
@@ -335,7 +455,9 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
   Server::Transport& mT;
   Stream mStream;
   std::string mPeer;
+  std::string mCounted;  // the address this connection counts against
   beast::flat_buffer mBuffer;
+  size_t mHeaderFields = 0;
   std::optional<http::request_parser<http::string_body>> mParser;
   std::optional<http::response<http::string_body>> mResponse;
   std::optional<http::response_serializer<http::string_body>> mHeadSerializer;
@@ -361,16 +483,20 @@ void Server::Transport::accept() {
     socket.set_option(tcp::no_delay(true), ignored);
     auto peerEndpoint = socket.remote_endpoint(ignored);
     std::string peer = ignored ? std::string() : peerEndpoint.address().to_string();
-    if (open() >= static_cast<size_t>(std::max(1, config.maxConnections))) {
+    // Behind a balancer every connection comes from the balancer: it counts against the client
+    // its requests name instead (see onRequest).
+    std::string counted = config.trustForwardedFor ? std::string() : peer;
+    if (open() >= static_cast<size_t>(std::max(1, config.maxConnections)) || !countTo("", counted)) {
       refuseBusy(std::move(socket));
     } else if (tls) {
       using TlsStream = beast::ssl_stream<beast::tcp_stream>;
       auto c = std::make_shared<Connection<TlsStream>>(*this, TlsStream(beast::tcp_stream(std::move(socket)), *tls),
-                                                       std::move(peer));
+                                                       std::move(peer), std::move(counted));
       add(c);
       c->start();
     } else {
-      auto c = std::make_shared<Connection<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(peer));
+      auto c = std::make_shared<Connection<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(peer),
+                                                               std::move(counted));
       add(c);
       c->start();
     }

@@ -27,6 +27,10 @@ struct ServerConfig {
   int threads = 0;           // I/O threads; 0 is one per core. A connection costs no thread.
   int workerThreads = 128;   // requests that wait on the database run here, so their commits share a flush
   int maxConnections = 10000;  // beyond this a new connection is answered 503 and closed
+  // Connections of one client address at most (beyond, 503 and closed), so that one client cannot
+  // take every slot. Under trustForwardedFor it counts the forwarded address of each connection's
+  // latest request; the balancer's own address is not counted.
+  int maxConnectionsPerAddress = 512;
   int pgPoolSize = 32;
   int busyTimeoutMs = 5000;
   RateLimits limits;

@@ -55,6 +55,35 @@ TEST(Transport, BadFramingAndOversizedRequestsAreRefusedAndTheConnectionCloses) 
       {"bytes after the JSON value", post("/auth/device", "", device + " x"), 400},
       {"a second JSON value", post("/auth/device", "", device + "{}"), 400},
       {"an unknown function", "GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n", 404},
+      {"gzip before chunked", "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 400},
+      {"identity before chunked",
+       "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: identity, chunked\r\n\r\n0\r\n\r\n", 400},
+      {"a coding folded onto the next line",
+       "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding:\r\n chunked\r\n\r\n0\r\n\r\n", 400},
+      {"any folded line", "GET /date HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n\t2\r\n\r\n", 400},
+      {"gzip in a second Content-Encoding",
+       post("/auth/device", "Content-Encoding: identity\r\nContent-Encoding: gzip\r\n", std::string(20, '\x1f')), 415},
+      {"no Host", "GET /date HTTP/1.1\r\n\r\n", 400},
+      {"two Hosts", "GET /date HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n", 400},
+      // Chunk extensions and trailers: bounded before they are buffered, whatever the length.
+      {"a 300-byte chunk extension",
+       "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1;" + std::string(300, 'a') + "\r\nx\r\n0\r\n\r\n", 400},
+      {"a chunk extension that never ends",
+       "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1;" + std::string(200 * 1024, 'a'), 431},
+      {"many chunk extensions", "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1" + [] {
+         std::string ext;
+         for (int i = 0; i < 40000; ++i) ext += ";a=b";
+         return ext;
+       }(), 431},
+      {"a trailer line that never ends",
+       "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-T: " + std::string(200 * 1024, 't'), 431},
+      {"101 trailer fields", "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n" + manyHeaders + "\r\n", 431},
+      {"a 17 KiB trailer block",
+       "PUT /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n" + [] {
+         std::string block;
+         for (int i = 0; i < 17; ++i) block += "X-T" + std::to_string(i) + ": " + std::string(1000, 't') + "\r\n";
+         return block;
+       }() + "\r\n", 431},
   };
   for (const Case& c : cases) {
     RawSocket s(backend.port());
@@ -67,10 +96,21 @@ TEST(Transport, BadFramingAndOversizedRequestsAreRefusedAndTheConnectionCloses) 
     EXPECT_NE(answer.find("{\"error\":"), std::string::npos) << c.what << "\n" << answer;
     EXPECT_TRUE(s.wasClosed()) << c.what << ": the connection stayed open";
   }
-  // A request with the same length given twice is well framed.
-  RawSocket same(backend.port());
-  same.send("POST /auth/device HTTP/1.1\r\nHost: x\r\nContent-Length: 18\r\nContent-Length: 18\r\n\r\n" + device);
-  EXPECT_EQ(statusesOf(same.readAnswers(1)), std::vector<int>{200});
+  // Well framed: the same length given twice, chunks with a short extension and a few trailers,
+  // an explicit identity coding, blank lines before the request line, and HTTP/1.0 without Host.
+  const std::vector<std::string> good = {
+      "POST /auth/device HTTP/1.1\r\nHost: x\r\nContent-Length: 18\r\nContent-Length: 18\r\n\r\n" + device,
+      "POST /auth/device HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n12;note=\"short\"\r\n" + device +
+          "\r\n0\r\nX-Checksum: 1\r\nX-Other: 2\r\n\r\n",
+      post("/auth/device", "Content-Encoding: identity\r\n", device),
+      "\r\n\r\n" + post("/auth/device", "", device),
+      "POST /auth/device HTTP/1.0\r\nContent-Length: 18\r\n\r\n" + device,
+  };
+  for (const std::string& request : good) {
+    RawSocket s(backend.port());
+    s.send(request);
+    EXPECT_EQ(statusesOf(s.readAnswers(1)), std::vector<int>{200}) << request;
+  }
 }
 
 TEST(Transport, KeptAliveConnectionsCarryPipelinedRequestsHeadAndContinue) {
@@ -164,6 +204,69 @@ TEST(Transport, ConnectionsBeyondTheCapAreAnswered503) {
     if (statuses != std::vector<int>{200}) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(statuses, std::vector<int>{200});
+}
+
+TEST(Transport, OneAddressCannotTakeEverySlot) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot, [](ServerConfig& c) { c.maxConnectionsPerAddress = 3; }));
+  std::vector<std::unique_ptr<RawSocket>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<RawSocket>(backend.port()));
+    held.back()->send("GET /date HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(statusesOf(held.back()->readAnswers(1)), std::vector<int>{200});
+  }
+  RawSocket extra(backend.port());
+  const std::string refused = extra.readUntilClosed(5);
+  EXPECT_EQ(statusesOf(refused), std::vector<int>{503});
+  EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos) << refused;
+  // A closed connection frees its place.
+  held.pop_back();
+  std::vector<int> statuses;
+  for (int attempt = 0; attempt < 50 && statuses != std::vector<int>{200}; ++attempt) {
+    RawSocket again(backend.port());
+    again.send("GET /date HTTP/1.0\r\n\r\n");
+    statuses = statusesOf(again.readUntilClosed(5));
+    if (statuses != std::vector<int>{200}) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(statuses, std::vector<int>{200});
+}
+
+TEST(Transport, BehindABalancerTheCapCountsTheForwardedAddress) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot, [](ServerConfig& c) {
+    c.maxConnectionsPerAddress = 2;
+    c.trustForwardedFor = true;
+  }));
+  auto get = [](const std::string& client) {
+    return "GET /date HTTP/1.1\r\nHost: x\r\n" + (client.empty() ? "" : "X-Forwarded-For: 10.9.9.9, " + client + "\r\n") +
+           "\r\n";
+  };
+  // The balancer's own connections (its health checks) are not counted.
+  std::vector<std::unique_ptr<RawSocket>> balancer;
+  for (int i = 0; i < 4; ++i) {
+    balancer.push_back(std::make_unique<RawSocket>(backend.port()));
+    balancer.back()->send(get(""));
+    EXPECT_EQ(statusesOf(balancer.back()->readAnswers(1)), std::vector<int>{200}) << i;
+  }
+  std::vector<std::unique_ptr<RawSocket>> player;
+  for (int i = 0; i < 2; ++i) {
+    player.push_back(std::make_unique<RawSocket>(backend.port()));
+    player.back()->send(get("203.0.113.7"));
+    EXPECT_EQ(statusesOf(player.back()->readAnswers(1)), std::vector<int>{200}) << i;
+  }
+  // A third connection for the same player is refused; a request for another player is served.
+  RawSocket third(backend.port());
+  third.send(get("203.0.113.7"));
+  const std::string refused = third.readUntilClosed(5);
+  EXPECT_EQ(statusesOf(refused), std::vector<int>{503}) << refused;
+  RawSocket other(backend.port());
+  other.send(get("198.51.100.2"));
+  EXPECT_EQ(statusesOf(other.readAnswers(1)), std::vector<int>{200});
+  // A connection already counted for the player may keep carrying the player's requests.
+  player.front()->send(get("203.0.113.7"));
+  EXPECT_EQ(statusesOf(player.front()->readAnswers(1)), std::vector<int>{200});
 }
 
 TEST(Transport, StopDoesNotWaitForSlowOrIdleClients) {

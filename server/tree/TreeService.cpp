@@ -23,6 +23,7 @@ Result<TreeService::NodeKind> classify(const TreePath& path) {
 
 std::string nodeKey(const TreePath& path) { return path[0] + "/" + path[1]; }
 
+// The path below the node; only for a path that `classify` accepted (two keys or more).
 TreePath relative(const TreePath& path) { return TreePath(path.begin() + 2, path.end()); }
 
 // A user code's nodes belong to the account that generated the code.
@@ -139,9 +140,9 @@ Result<json> TreeService::replaceNode(const std::string& account, const TreePath
 }
 
 Result<json> TreeService::set(const std::string& account, const TreePath& path, json value) {
-  TreePath rel = relative(path);
   auto kind = classify(path);
   if (!kind) return kind.status();
+  TreePath rel = relative(path);
   if (rel.empty()) return replaceNode(account, path, std::move(value), *kind);
   json written;
   Status st = edit(account, path, [&](json& doc) -> Status {
@@ -155,6 +156,7 @@ Result<json> TreeService::set(const std::string& account, const TreePath& path, 
 
 Result<json> TreeService::update(const std::string& account, const TreePath& path, const json& children) {
   if (!children.is_object()) return badRequest("an update needs a JSON object of children");
+  if (auto kind = classify(path); !kind) return kind.status();
   TreePath rel = relative(path);
   json written;
   Status st = edit(account, path, [&](json& doc) -> Status {
@@ -167,6 +169,7 @@ Result<json> TreeService::update(const std::string& account, const TreePath& pat
 }
 
 Status TreeService::remove(const std::string& account, const TreePath& path) {
+  if (auto kind = classify(path); !kind) return kind.status();
   TreePath rel = relative(path);
   return edit(account, path, [&](json& doc) { return setChild(doc, rel, nullptr); });
 }
