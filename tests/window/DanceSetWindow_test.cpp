@@ -29,8 +29,12 @@ struct Shape {
 
 class DanceSetWindowTest : public test::BoardSceneFixture, public ::testing::WithParamInterface<game::DeviceLanguage> {
  protected:
-  void open(Shape shape, int dancePoint, int currentDance) {
+  // A skip must come from SetUp: one inside a helper leaves only the helper, and the test would
+  // go on without a window.
+  void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./scripts/test starts Xvfb)";
+  }
+  void open(Shape shape, int dancePoint, int currentDance) {
     game::TouchBlock::showRefCount = 0;
     game::MetropolisOptions options;
     options.edtorLanguage = GetParam();
