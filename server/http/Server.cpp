@@ -642,6 +642,8 @@ void Server::Transport::start() {
 }
 
 void Server::stop() {
+  // A request waiting for a lock that another process holds is answered 503 at once.
+  if (mStore) mStore->abandonLockWaits();
   if (mConsoleTransport) mConsoleTransport->stop();
   mConsoleTransport.reset();
   mConsole.reset();

@@ -1,7 +1,9 @@
 // What the server accepts on the wire before any function sees a request: framing, the limits on
 // what a client may make it hold, slow, idle and surplus connections, and stopping.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -289,6 +291,51 @@ TEST(Transport, StopDoesNotWaitForSlowOrIdleClients) {
   // The clients would hold it for a minute; the stop is over in a moment.
   EXPECT_LT(seconds, 10.0);
   for (auto& client : clients) EXPECT_TRUE(client->closedWithin(1));
+}
+
+// Another process holding SQLite's write lock does not hold a stop up: the request waiting for
+// it is answered 503 (its transaction never ran) and the acknowledged writes before it stay.
+TEST(Transport, StopWithTheDatabaseLockedElsewhereEndsAtOnceAndKeepsWhatWasAcknowledged) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot, [](ServerConfig& c) { c.busyTimeoutMs = 20000; }));
+  auto c = backend.client();
+  Player p = newPlayer(*c);
+  const std::string code = newUserCode(*c, p);
+  const std::string node = "/db/PlayData/" + code;
+  auto saved = c->Put(node.c_str(), p.headers(), R"({"celebrity":7})", "application/json");
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->status, 200);
+
+  const std::string file = backend.database().url().substr(std::string("sqlite:").size());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  std::atomic<int> waitingStatus{-1};
+  std::thread waiting([&] {
+    auto w = backend.client();
+    w->set_read_timeout(30, 0);
+    auto res = w->Put(node.c_str(), p.headers(), R"({"celebrity":8})", "application/json");
+    waitingStatus = res ? res->status : 0;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the PUT now waits for the lock
+  const auto start = std::chrono::steady_clock::now();
+  backend.server().stop();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  waiting.join();
+  EXPECT_LT(seconds, 2.0) << "the stop waited for the lock";
+  EXPECT_EQ(waitingStatus.load(), 503);
+
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM nodes WHERE path = ?", -1, &stmt, nullptr), SQLITE_OK);
+  const std::string key = "PlayData/" + code;
+  sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))), R"({"celebrity":7})");
+  sqlite3_finalize(stmt);
+  sqlite3_close(other);
 }
 
 }  // namespace

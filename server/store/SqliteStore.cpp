@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -39,11 +40,14 @@ class Connection {
     if (mDb) sqlite3_close_v2(mDb);
   }
 
-  Status open(const std::string& path, int busyTimeoutMs, bool writer) {
+  // `abandon`, once true, ends every wait for a lock at once.
+  Status open(const std::string& path, int busyTimeoutMs, bool writer, const std::atomic<bool>* abandon) {
     int rc = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return sqliteError(mDb, rc, "cannot open the database " + path);
-    sqlite3_busy_timeout(mDb, busyTimeoutMs);
+    mBusyTimeoutMs = busyTimeoutMs;
+    mAbandon = abandon;
+    sqlite3_busy_handler(mDb, &Connection::onBusy, this);
     sqlite3_extended_result_codes(mDb, 1);
     if (writer) {
       if (auto st = execSimple("PRAGMA journal_mode=WAL"); !st) return st;
@@ -55,6 +59,17 @@ class Connection {
   }
 
   sqlite3* handle() const { return mDb; }
+
+  // SQLite's own time-out, in steps short enough that a stopping server is not held up by a lock.
+  static int onBusy(void* self, int attempts) {
+    auto* c = static_cast<Connection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0) c->mBusySince = now;
+    if (c->mAbandon && c->mAbandon->load(std::memory_order_acquire)) return 0;
+    if (now - c->mBusySince >= std::chrono::milliseconds(c->mBusyTimeoutMs)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(attempts < 10 ? 1 : 5));
+    return 1;
+  }
 
   Status execSimple(const char* sql) {
     char* err = nullptr;
@@ -115,6 +130,9 @@ class Connection {
  private:
   sqlite3* mDb = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> mStatements;
+  int mBusyTimeoutMs = 5000;
+  const std::atomic<bool>* mAbandon = nullptr;
+  std::chrono::steady_clock::time_point mBusySince;
 };
 
 class SqliteTx : public Tx {
@@ -152,6 +170,7 @@ constexpr int kCheckpointPages = 1000;
 struct SqliteStore::Impl {
   std::string path;
   int busyTimeoutMs = 5000;
+  std::atomic<bool> abandonWaits{false};
   Connection writer;
 
   std::mutex readersMutex;
@@ -259,7 +278,7 @@ struct SqliteStore::Impl {
       }
     }
     auto c = std::make_unique<Connection>();
-    st = c->open(path, busyTimeoutMs, false);
+    st = c->open(path, busyTimeoutMs, false, &abandonWaits);
     if (!st) return nullptr;
     return c;
   }
@@ -295,7 +314,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path, 
   auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   if (ec) return unavailable("cannot create the data folder " + folder.string() + ": " + ec.message());
-  if (auto st = impl->writer.open(path, busyTimeoutMs, true); !st) return st;
+  if (auto st = impl->writer.open(path, busyTimeoutMs, true, &impl->abandonWaits); !st) return st;
   if (auto st = impl->writer.execSimple("BEGIN IMMEDIATE"); !st) return st;
   SqliteTx tx(impl->writer);
   if (auto st = createSchema(tx); !st) {
@@ -303,7 +322,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path, 
     return st;
   }
   if (auto st = impl->writer.execSimple("COMMIT"); !st) return st;
-  if (auto st = impl->checkpointConn.open(path, busyTimeoutMs, true); !st) return st;
+  if (auto st = impl->checkpointConn.open(path, busyTimeoutMs, true, &impl->abandonWaits); !st) return st;
   Impl* raw = impl.get();
   sqlite3_wal_hook(impl->writer.handle(), &Impl::onWalCommit, raw);  // replaces the automatic checkpoint
   impl->checkpointThread = std::thread([raw] { raw->checkpointLoop(); });
@@ -334,6 +353,8 @@ Status SqliteStore::read(const TxFn& fn) {
   mImpl->giveBack(std::move(conn));
   return result;
 }
+
+void SqliteStore::abandonLockWaits() { mImpl->abandonWaits.store(true, std::memory_order_release); }
 
 Status SqliteStore::write(const TxFn& fn) {
   Job job;

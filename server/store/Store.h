@@ -55,6 +55,10 @@ class Store {
   virtual std::string kind() const = 0;
   // Store-specific lines for /metrics in the Prometheus text format (may be empty).
   virtual std::string metricsText() const { return {}; }
+  // The server is stopping: from now on a transaction that waits for a lock another process
+  // holds gives up at once (and is rolled back), so that the waiting requests can be answered
+  // 503 instead of holding the stop up for the lock's whole time-out.
+  virtual void abandonLockWaits() {}
 };
 
 struct StoreConfig {
