@@ -175,6 +175,28 @@ TEST_F(BoardItemsTest, SwapUnpicksOnASecondTapThenCrossesTheTwoTiles) {
   EXPECT_EQ(b->transform().position(), board().gridToWorldPosition(3, 3));
 }
 
+TEST_F(BoardItemsTest, AnItemPressedDuringTheSwapsSlideLeavesTheBoardPlayable) {
+  boardWith({2, 4, 0, 0,  //
+             0, 0, 0, 0,  //
+             0, 0, 0, 0,  //
+             0, 0, 8, 64});
+  board().userData.deleteGroupItemCount = 3;
+  board().changeBlockButton->press();
+  frames(40);
+  tapCell(0, 0);
+  tapCell(3, 3);
+  ASSERT_EQ(board().gameState, GameStates::checkItemAnimation);
+  board().deleteGroupButton->press();  // within the swap's 0.1 s slide
+  for (int i = 0; i < 30 && board().gameState != GameStates::waitingForInput; ++i) frames(1);
+  ASSERT_EQ(board().gameState, GameStates::waitingForInput);
+  // The board takes a move again.
+  frames(60);  // the view glides back and the slide input is given back
+  const auto before = board().grid;
+  tapKey(Key::RightArrow);
+  frames(30);
+  EXPECT_NE(board().grid, before) << "the board ignores moves after an item pressed during a slide";
+}
+
 TEST_F(BoardItemsTest, GroupDeleteClearsTwosAndFoursFromLevelThreeOn) {
   struct Case {
     const char* name;

@@ -194,6 +194,8 @@ class MetroGame : public ManagerBase, public Board {
   void DeleteBlock();
   void ChangeBlock();
   void ReturnToNormalView();
+  // The board's tiles slide after an item has changed them; the turn loop waits for them.
+  void startItemAnimation();
   // The item counters as plain numbers, and the dance points.
   void UpdateItemCountText();
   void UpdateItemSlotHighlight();

@@ -85,8 +85,7 @@ void MetroGame::OnClickDeleteGroup() {
     SaveData(true, nullptr);
     UpdateItemCountText();
   }
-  preGameState = gameState;
-  gameState = GameStates::checkItemAnimation;
+  startItemAnimation();
 }
 
 void MetroGame::DeleteBlock() {
@@ -97,8 +96,7 @@ void MetroGame::DeleteBlock() {
   userData.deleteBlockItemCount -= 1;
   SaveData(true, nullptr);
   UpdateItemCountText();
-  preGameState = gameState;
-  gameState = GameStates::checkItemAnimation;
+  startItemAnimation();
   ReturnToNormalView();
 }
 
@@ -117,12 +115,18 @@ void MetroGame::ChangeBlock() {
   }
   animateTiles();
   success = true;
-  preGameState = gameState;
-  gameState = GameStates::checkItemAnimation;
+  startItemAnimation();
   userData.changeBlockItemCount -= 1;
   SaveData(true, nullptr);
   ReturnToNormalView();
   UpdateItemCountText();
+}
+
+void MetroGame::startItemAnimation() {
+  // A second item during the first one's slide keeps the state the first will return to: the
+  // slide itself is never a state to come back to (every frame would return to it for good).
+  if (gameState != GameStates::checkItemAnimation) preGameState = gameState;
+  gameState = GameStates::checkItemAnimation;
 }
 
 void MetroGame::ReturnToNormalView() {
