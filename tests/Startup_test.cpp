@@ -284,6 +284,37 @@ TEST_F(StartupTest, ACloudNodeThatIsNoRecordIsKeptAndCountsAsAbsent) {
   EXPECT_TRUE(game::UserData::fromJson(server.tree["Dummy-PlayData/ABCDEFGHJK"].dump()).isOk());
 }
 
+TEST_F(StartupTest, AnAnswerThatIsNoRecordIsReadAgainAndNeverReplacesTheCloudRecord) {
+  game::UserData real;
+  real.celebrity = 4321;
+  real.makeChecksum();
+  server.tree["Dummy-PlayData/ABCDEFGHJK"] = nlohmann::json::parse(real.toJson());
+  for (const char* garbage : {"[1,2]", R"({"celebrity":"x"})", "7"}) {
+    SCOPED_TRACE(garbage);
+    game::StartupFindings::playData.reset();
+    int reads = 0;
+    server.routes["/db/Dummy-PlayData/ABCDEFGHJK"] = [&, garbage](const engine::net::HttpRequest& r) {
+      if (r.method != "GET") {
+        server.tree["Dummy-PlayData/ABCDEFGHJK"] = nlohmann::json::parse(r.body);
+        return std::optional(test::ScriptedGameServer::reply(200, r.body));
+      }
+      // The first answer is damaged on its way; the node itself holds the real record.
+      return std::optional(test::ScriptedGameServer::reply(
+          200, reads++ == 0 ? std::string(garbage) : server.tree["Dummy-PlayData/ABCDEFGHJK"].dump()));
+    };
+    start();
+    runStartup();
+    ASSERT_TRUE(onBoard());
+    EXPECT_GE(reads, 2) << "the damaged answer was not read again";
+    ASSERT_TRUE(game::StartupFindings::playData.has_value());
+    EXPECT_EQ(game::StartupFindings::playData->celebrity, 4321);
+    EXPECT_FALSE(game::StartupFindings::cloudCopyUnreadable);
+    EXPECT_EQ(game::MetroGame::instance->userData.celebrity, 4321);
+    server.routes.erase("/db/Dummy-PlayData/ABCDEFGHJK");
+    stop();
+  }
+}
+
 TEST_F(StartupTest, OnAndroidTheGamesServiceCodeSignsInAndThePathsHaveNoPrefix) {
   for (const bool refuse : {false, true}) {
     SCOPED_TRACE(refuse ? "the account service refuses" : "signed in");

@@ -300,22 +300,37 @@ engine::Routine SplashScene::signIn(std::function<void(bool)> resultCallback) {
 
 engine::Routine SplashScene::load(std::function<void(bool)> resultCallback) {
   FireBaseHelper* cloud = FireBaseHelper::instance();
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  // An answer that is no record counts as a failed attempt: a cut or damaged answer must not pass
+  // for "no record" (the first save would then write a new record over the player's). Only when
+  // every attempt reads the same unreadable node is the node itself damaged.
+  constexpr int kAttempts = 5;
+  std::optional<std::string> unreadable;
+  int unreadableReads = 0;
+  StartupFindings::cloudCopyUnreadable = false;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
     co_await YieldInstructionCache::WaitForSeconds(1);
     bool ok = false;
-    co_await cloud->getPlayData(StartupFindings::userCode, [&](bool success, std::optional<UserData> record, std::string) {
-      ok = success;
-      StartupFindings::cloudCopyUnreadable = success && !record;
-      if (success) {
-        StartupFindings::playData = std::move(record);
-      } else {
-        StartupFindings::playData = UserData{};
+    co_await cloud->getPlayData(StartupFindings::userCode, [&](bool success, std::optional<UserData> record, std::string text) {
+      if (success && !record) {
+        if (!unreadable || *unreadable == text) ++unreadableReads;
+        unreadable = std::move(text);
+        return;
       }
+      ok = success;
+      if (success) StartupFindings::playData = std::move(record);
     });
     if (ok) {
       if (resultCallback) resultCallback(true);
       co_return;
     }
+  }
+  if (unreadable && unreadableReads == kAttempts) {
+    // The damaged node: kept aside, the cloud copy counts as absent and the next save replaces it.
+    cloud->keepUnreadableCloudCopy(*unreadable);
+    StartupFindings::playData.reset();
+    StartupFindings::cloudCopyUnreadable = true;
+    if (resultCallback) resultCallback(true);
+    co_return;
   }
   // After five failures the start-up ends; no copy was loaded, so none may be written over.
   StartupFindings::playData.reset();

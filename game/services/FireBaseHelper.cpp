@@ -298,33 +298,39 @@ engine::Routine FireBaseHelper::getPlayData(std::string userCode,
   }
   engine::logInfo("Play data getting asynchronously...");
   auto value = nlohmann::json::parse(task->result(), nullptr, false);
-  if (!value.is_object() || value.empty()) {
+  if (value.is_null() || (value.is_object() && value.empty())) {
     engine::logInfo("Play data empty. create it.");
     report(true, UserData{}, "{}");
     co_return;
   }
   const std::string text = value.dump();
-  auto record = UserData::fromJson(text);
+  auto record = value.is_object() ? UserData::fromJson(text) : engine::Result<UserData>(engine::Status::error("not a JSON object"));
   if (!record) {
-    // A node that is no record must neither lock the player out nor beat the device copy: its
-    // text is kept for support, the cloud copy counts as absent, and the next save replaces it.
-    const std::string stamp = RecordDate::fromUnixMilliseconds(GlobalTimeServerManager::instance()->GetRealTime()).format();
-    std::string kept = "(not kept: no data folder)";
-    if (!mDataFolder.empty()) {
-      std::string name = "cloud-record-unreadable-" + stamp + ".json";
-      std::replace_if(name.begin(), name.end(), [](char c) { return c == ':' || c == ' ' || c == '/'; }, '-');
-      if (auto s = engine::DurableFile::replace(mDataFolder / name, text + "\n"); s) {
-        kept = (mDataFolder / name).string();
-      } else {
-        kept = "(not kept: " + s.message() + ")";
-      }
-    }
-    engine::logError("the cloud copy of the player record cannot be read (" + record.message() + "); kept in " + kept);
+    // Something that is no record (a cut or damaged answer, or a damaged node): the caller
+    // decides whether it is the node itself (keepUnreadableCloudCopy) or a read to try again.
+    engine::logInfo("the cloud copy of the player record cannot be read as a record (" + record.message() + ")");
     report(true, std::nullopt, text);
     co_return;
   }
   engine::logInfo("Play data got asynchronously.");
   report(true, std::move(record).value(), text);
+}
+
+void FireBaseHelper::keepUnreadableCloudCopy(const std::string& text) {
+  // A node that is no record must neither lock the player out nor beat the device copy: its
+  // text is kept for support, the cloud copy counts as absent, and the next save replaces it.
+  const std::string stamp = RecordDate::fromUnixMilliseconds(GlobalTimeServerManager::instance()->GetRealTime()).format();
+  std::string kept = "(not kept: no data folder)";
+  if (!mDataFolder.empty()) {
+    std::string name = "cloud-record-unreadable-" + stamp + ".json";
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == ':' || c == ' ' || c == '/'; }, '-');
+    if (auto s = engine::DurableFile::replace(mDataFolder / name, text + "\n"); s) {
+      kept = (mDataFolder / name).string();
+    } else {
+      kept = "(not kept: " + s.message() + ")";
+    }
+  }
+  engine::logError("the cloud copy of the player record cannot be read; kept in " + kept);
 }
 
 engine::Routine FireBaseHelper::setPlayData(std::string userCode, UserData playData, std::function<void(bool)> saveCallback) {

@@ -62,10 +62,12 @@ class FireBaseHelper : public GenericSingleton<FireBaseHelper>, public WaitForTa
   engine::Routine updateUserProfile();
   engine::Routine getUserCode(std::string sessionId, std::function<void(bool, std::string)> resultCallback);
   engine::Routine setUserCode(std::string sessionId, std::function<void(bool, std::string)> resultCallback);
-  // Reports (success, record, JSON text); `record` is absent when the cloud copy cannot be read
-  // as a record (its text is kept in the data folder).
+  // Reports (success, record, JSON text); a node that is absent or empty is a new record, and
+  // `record` is absent when the answer cannot be read as a record.
   engine::Routine getPlayData(std::string userCode,
                               std::function<void(bool, std::optional<UserData>, std::string)> resultCallback);
+  // Keeps the text of a cloud node that is no record in the data folder, for support.
+  void keepUnreadableCloudCopy(const std::string& text);
   // Writes `playData` as the whole node "PlayData/<userCode>" and reports success. One write is
   // in flight at a time; a save meanwhile waits as the pending one (a newer save replaces it) and
   // hears the result of the write that carries it.
