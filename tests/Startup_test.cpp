@@ -7,15 +7,17 @@
 #include "engine/prefs/Preferences.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
+#include "game/scenes/SplashScene.h"
 #include "game/scenes/StartupScene.h"
+#include "game/services/FacebookHelper.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/scenes/SplashScene.h"
+#include "game/services/SocialHelper.h"
 #include "game/services/StartupFindings.h"
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
-#include "game/services/SocialHelper.h"
 #include "tests/support/ScriptedGamesService.h"
+#include "support/ScriptedAnalytics.h"
 #include "support/ScriptedGameServer.h"
 
 namespace {
@@ -161,6 +163,8 @@ TEST_F(StartupTest, EachFailureShowsItsNoticeAndEndsTheStart) {
   } cases[] = {
       {"health refused", "/healthz", refused, 1, "Popup_Splash_InternetFail_Title", "/healthz", 1},
       {"health 503", "/healthz", always(503, "{}"), 1, "Popup_Splash_InternetFail_Title", "/healthz", 1},
+      {"health 200 but not ok", "/healthz", always(200, "<html>portal</html>"), 1, "Popup_Splash_InternetFail_Title",
+       "/healthz", 1},
       {"date 500", "/date", always(500, "{}"), 2, "Popup_Splash_InternetFail_Title", "/date", 5},
       {"date not a date", "/date", always(200, "tomorrow"), 2, "Popup_Splash_InternetFail_Title", "/date", 5},
       {"version refused", "/latestVersion", refused, 3, "Popup_Splash_InternetFail_Title", "/latestVersion", 1},
@@ -313,6 +317,33 @@ TEST_F(StartupTest, AnAnswerThatIsNoRecordIsReadAgainAndNeverReplacesTheCloudRec
     server.routes.erase("/db/Dummy-PlayData/ABCDEFGHJK");
     stop();
   }
+}
+
+TEST_F(StartupTest, AReturningPlayersProfileCheckNeedsAProfile) {
+  start();
+  runStartup();
+  ASSERT_TRUE(onBoard()) << "the first start registers the device account";
+  stop();
+  server.routes["/profile"] = [](const engine::net::HttpRequest&) {
+    return std::optional(ScriptedGameServer::reply(200, "<html>a portal page</html>"));
+  };
+  engine::LogCapture log;
+  start();
+  runStartup();
+  EXPECT_FALSE(onBoard());
+  EXPECT_GE(log.count(engine::LogLevel::Error, "the answer is not a profile"), 1);
+}
+
+TEST_F(StartupTest, AnAnalyticsServiceThatStartedItselfDoesNotHoldTheStartUp) {
+  auto analytics = std::make_unique<test::ScriptedAnalytics>();
+  analytics->initializedState = true;
+  test::ScriptedAnalytics* scripted = analytics.get();
+  start();
+  game::FacebookHelper::instance()->setService(std::move(analytics));
+  runStartup();
+  EXPECT_TRUE(onBoard()) << "the start-up stayed in stage " << splash()->stage();
+  EXPECT_EQ(scripted->starts, 0) << "a started service is not started again";
+  game::FacebookHelper::instance()->setService(std::make_unique<game::DesktopAnalytics>());
 }
 
 TEST_F(StartupTest, OnAndroidTheGamesServiceCodeSignsInAndThePathsHaveNoPrefix) {

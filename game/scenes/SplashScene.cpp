@@ -130,7 +130,9 @@ engine::Routine SplashScene::networkCheck(std::function<void(bool)> done) {
   }
   FacebookHelper* analytics = FacebookHelper::instance();
   if (!analytics->initialized()) analytics->initialize();
-  while (!analytics->initializeStatus) co_await engine::nextFrame();
+  // A service that started itself (as a phone's may) is ready as it is: only a start of ours is
+  // waited for.
+  while (!analytics->initialized() && !analytics->initializeStatus) co_await engine::nextFrame();
   if (!analytics->initialized()) {
     showFailure(kInternetTitle, kInternetDesc);
     done(false);

@@ -79,7 +79,13 @@ void FireBaseHelper::initialize() {
       state->running.store(false, std::memory_order_release);
       return;
     }
-    finish(r.ok(), r.ok() ? "" : "the server at " + origin + " did not answer /healthz: " + describeFailure(r));
+    // Only our server's own answer counts: a portal or a proxy may answer 200 with a page of its own.
+    std::string_view body = r.body;
+    while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back()))) body.remove_suffix(1);
+    const bool healthy = r.ok() && body == "ok";
+    finish(healthy, healthy ? ""
+                            : "the server at " + origin + " did not answer /healthz" +
+                                  (r.ok() ? std::string(" with \"ok\"") : ": " + describeFailure(r)));
   });
   logAuthState();
 }
@@ -143,12 +149,16 @@ engine::Routine FireBaseHelper::signInWithDeviceAccount(std::string deviceName,
     auto check = mServer->authorized("GET", "/profile", {}, kRequestSeconds);
     co_await WaitForTaskCompletion<FireBaseHelper>(this, check);
     const engine::net::HttpResponse r = check->isCanceled() ? engine::net::HttpResponse{} : check->result();
+    const auto profile = nlohmann::json::parse(r.body, nullptr, false);
+    const bool isProfile = profile.is_object() && profile.contains("displayName") &&
+                           (profile["displayName"].is_string() || profile["displayName"].is_null());
     if (r.status == 401) {
       file.discard(mServer->key());
       credential.reset();
       mServer->setCredential(std::nullopt);
-    } else if (!r.ok()) {
-      engine::logError("Device account sign-in encountered an error: " + describeFailure(r));
+    } else if (!r.ok() || !isProfile) {
+      engine::logError("Device account sign-in encountered an error: " +
+                       (r.ok() ? std::string("the answer is not a profile") : describeFailure(r)));
       report(false, {});
       co_return;
     }
