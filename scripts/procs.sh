@@ -5,7 +5,7 @@
 #
 # DT_END_WAIT is how many seconds a process may take to end after SIGTERM before it gets SIGKILL.
 
-# Every process below PID, children before their parents' siblings are listed (deepest first).
+# Every process below PID, each listed before its parent.
 dt_descendants() {
   local child
   for child in $(pgrep -P "$1" 2>/dev/null); do

@@ -306,16 +306,16 @@ engine::Routine SplashScene::load(std::function<void(bool)> resultCallback) {
   // for "no record" (the first save would then write a new record over the player's). Only when
   // every attempt reads the same unreadable node is the node itself damaged.
   constexpr int kAttempts = 5;
-  std::optional<std::string> unreadable;
-  int unreadableReads = 0;
+  std::optional<std::string> unreadable;  // the first answer that was no record
+  int sameUnreadableReads = 0;            // the answers that were that same text
   StartupFindings::cloudCopyUnreadable = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     co_await YieldInstructionCache::WaitForSeconds(1);
     bool ok = false;
     co_await cloud->getPlayData(StartupFindings::userCode, [&](bool success, std::optional<UserData> record, std::string text) {
       if (success && !record) {
-        if (!unreadable || *unreadable == text) ++unreadableReads;
-        unreadable = std::move(text);
+        if (!unreadable) unreadable = text;
+        if (text == *unreadable) ++sameUnreadableReads;
         return;
       }
       ok = success;
@@ -326,7 +326,7 @@ engine::Routine SplashScene::load(std::function<void(bool)> resultCallback) {
       co_return;
     }
   }
-  if (unreadable && unreadableReads == kAttempts) {
+  if (sameUnreadableReads == kAttempts) {
     // The damaged node: kept aside, the cloud copy counts as absent and the next save replaces it.
     cloud->keepUnreadableCloudCopy(*unreadable);
     StartupFindings::playData.reset();

@@ -314,7 +314,7 @@ engine::Routine FireBaseHelper::getPlayData(std::string userCode,
     co_return;
   }
   const std::string text = value.dump();
-  auto record = value.is_object() ? UserData::fromJson(text) : engine::Result<UserData>(engine::Status::error("not a JSON object"));
+  auto record = UserData::fromJson(text);
   if (!record) {
     // Something that is no record (a cut or damaged answer, or a damaged node): the caller
     // decides whether it is the node itself (keepUnreadableCloudCopy) or a read to try again.

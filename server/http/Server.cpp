@@ -127,10 +127,7 @@ struct Server::Transport {
     std::lock_guard lock(mutex);
     if (!to.empty()) {
       int& n = perAddress[to];
-      if (n >= std::max(1, config.maxConnectionsPerAddress)) {
-        if (n == 0) perAddress.erase(to);
-        return false;
-      }
+      if (n >= std::max(1, config.maxConnectionsPerAddress)) return false;
       ++n;
     }
     if (!from.empty())
@@ -344,8 +341,10 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
     if (mT.config.trustForwardedFor) {
       if (auto xff = msg.find("X-Forwarded-For"); xff != msg.end()) {
         std::string client = forwardedClient(std::string_view(xff->value().data(), xff->value().size()));
-        if (!client.empty() && !mT.countTo(mCounted, client)) return refuseBusyRequest();
-        if (!client.empty()) mCounted = std::move(client);
+        if (!client.empty()) {
+          if (!mT.countTo(mCounted, client)) return refuse({503, "the server is busy; try again", true});
+          mCounted = std::move(client);
+        }
       }
     }
     HttpRequest req;
@@ -404,8 +403,6 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
     mHead = false;
     write(false);
   }
-
-  void refuseBusyRequest() { refuse({503, "the server is busy; try again", true}); }
 
   void write(bool keep) {
     lowest().expires_after(std::chrono::seconds(mT.config.ioTimeoutSeconds));
