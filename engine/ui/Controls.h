@@ -50,6 +50,9 @@ class Image : public Behaviour {
   float fillAmount = 1.0f;
   bool rounded = true;  // corners rounded like the interface's panels (off for square art)
   bool preserveAspect = false;  // the picture keeps its shape, cut to fill the rectangle
+  // A press on the picture goes no further: nothing drawn under it hears it (a dialog's dimming
+  // background keeps the screen behind it out of reach).
+  bool blocksPointer = false;
 };
 
 class RawImage : public Behaviour {

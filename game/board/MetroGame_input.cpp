@@ -4,11 +4,19 @@
 #include "engine/core/Engine.h"
 #include "game/board/BoardInput.h"
 #include "game/board/MetroGame.h"
+#include "game/ui/Popup.h"
 
 namespace game {
 
 void MetroGame::checkInput() {
   mInputReadThisFrame = true;
+  // A dialog is modal: while one is up no device moves the board, and a press made under it is
+  // forgotten so that its release after the dialog closed is no swipe.
+  if (Popup::instance && Popup::instance->GetPopupCount() > 0) {
+    mPressSeen = false;
+    firstPressPos = {};
+    return;
+  }
   const engine::RuntimePlatform kind = engine::Engine::current().platform().kind;
   if (kind == engine::RuntimePlatform::Desktop) {
     checkKeyboardInput();
@@ -44,6 +52,7 @@ void MetroGame::checkSwipeTouch() {
 }
 
 void MetroGame::readPressOnly() {
+  if (Popup::instance && Popup::instance->GetPopupCount() > 0) return;
   const engine::Input& in = engine::Engine::current().input();
   if (engine::Engine::current().platform().kind == engine::RuntimePlatform::Desktop) {
     if (in.getMouseButtonDown(0)) checkSwipe(true, false, in.mousePosition());

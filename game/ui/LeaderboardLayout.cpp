@@ -113,11 +113,8 @@ void buildNameEditor(engine::World& world, engine::Object& screenObject, Leaderb
   engine::Object& field = control(world, p, "NameInput", kTop, {0, -170}, {760, 120});
   field.addComponent<engine::Image>().color = Color::white();
   screen.nameInput = field.addComponent<engine::InputField>();
+  // The painter draws what the field holds, with its caret and the input method's composition.
   screen.nameInput->characterLimit = 32;
-  engine::Text& typed = text(world, field, "Text", kCentre, {0, 0}, {720, 110}, 46, Color::black());
-  screen.nameInput->onValueChanged.addListener([shown = engine::Ref<engine::Text>(typed)](const std::string& value) {
-    if (shown) shown->text = value;
-  });
   screen.nameMessage = label(world, p, "Message", kTop, {0, -310}, {800, 120}, 36, "Leaderboard_Name_Hint", kCaption);
   screen.nameSave = button(world, p, "Save", kBottom, {200, 50}, {340, 120}, kPink);
   label(world, screen.nameSave->object(), "Caption", kCentre, {0, 0}, {320, 110}, 44, "Leaderboard_Name_Save",

@@ -170,12 +170,8 @@ void buildCoupon(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& field = box(world, p, "CouponInput", 0, 0, 760, 120);
   field.addComponent<engine::Image>().color = engine::Color::white();
   popup.couponInput = field.addComponent<engine::InputField>();
+  // The painter draws what the field holds, with its caret and the input method's composition.
   popup.couponInput->characterLimit = 20;
-  engine::Text& typed = text(world, field, "Text", 0, 0, 720, 110, 48);
-  typed.color = engine::Color::black();
-  popup.couponInput->onValueChanged.addListener([shown = engine::Ref<engine::Text>(typed)](const std::string& value) {
-    if (shown) shown->text = value;
-  });
   popup.couponConfirm = button(world, p, "Confirm", 200, 240, 340, 130, "Popup_Btn_Confirm");
   popup.couponCancel = button(world, p, "Cancel", -200, 240, 340, 130, "Popup_Btn_Cancel", kQuietButton);
   p.setActive(false);
@@ -191,13 +187,16 @@ Popup& buildPopupLayer(engine::World& world, engine::Object& canvas) {
   rect.sizeDelta = {0, 0};
   Popup& popup = root.addComponent<Popup>();
 
-  // The dimming background covers the whole canvas; releases on it are not swipes.
+  // The dimming background covers the whole canvas; releases on it are not swipes either.
   engine::Object& background = world.createObject("Background", &root);
   auto& full = background.addComponent<engine::RectTransform>();
   full.anchorMin = {0, 0};
   full.anchorMax = {1, 1};
   full.sizeDelta = {0, 0};
-  background.addComponent<engine::Image>().color = {0, 0, 0, 0.62f};
+  // A dialog is modal: a press beside its panel reaches nothing behind it.
+  auto& dim = background.addComponent<engine::Image>();
+  dim.color = {0, 0, 0, 0.62f};
+  dim.blocksPointer = true;
   background.addComponent<TouchSaver>();
   popup.background = background;
   background.setActive(false);

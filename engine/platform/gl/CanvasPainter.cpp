@@ -131,6 +131,7 @@ void CanvasPainter::paint(World& world, const Input& input, RecordingGui* immedi
   mTargets.clear();
   mActions.clear();
   mOverflowing.clear();
+  mTexts.clear();
   mDrawn = 0;
   const float time = static_cast<float>(world.time().time());
   // Roots are the controls whose parent is not itself a control (the canvas object).
@@ -190,6 +191,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     } else {
       dl.AddRectFilled(v2(filled.x, filled.y), v2(filled.x + filled.w, filled.y + filled.h), toU32(c), round);
     }
+    if (image->blocksPointer) mTargets.push_back({&o, Kind::Blocker, r});
     if (button && c.a > 0.05f) {
       // A light top edge gives buttons a little depth.
       dl.AddRect(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({1, 1, 1, 0.18f * c.a}), round, 0, std::max(1.0f, 2 * s));
@@ -254,6 +256,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     const ScreenRect inner{r.x + 16 * s, r.y, r.w - 32 * s, r.h};
     const Color ink{0.1f, 0.08f, 0.16f, 1};
     drawText(dl, font, size, inner, shown, ink, TextAlign::Left, false);
+    if (!shown.empty()) mTexts.push_back(shown);
     const float textEnd = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
     if (!composing.empty()) {
       const float composeStart = inner.x + font->CalcTextSizeA(size, FLT_MAX, 0, field->text().c_str()).x;
@@ -270,6 +273,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
   if (button && button->enabled() && button->interactable) mTargets.push_back({&o, Kind::Button, r});
   if (auto* text = o.getComponent<Text>(); text && text->enabled()) {
     const float size = static_cast<float>(text->fontSize) * s;
+    if (!text->text.empty()) mTexts.push_back(text->text);
     if (!drawText(dl, mGui.fontFor(text->text, text->bold), size, r, text->text, text->color, text->alignment, true)) {
       mOverflowing.push_back(&o);
     }
@@ -285,10 +289,12 @@ void CanvasPainter::paintImmediate(RecordingGui& gui, const CanvasLayout& layout
     const ScreenRect r = layout.fromCanvas(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
     switch (c.kind) {
       case Kind::Label:
+        if (!c.text.empty()) mTexts.push_back(c.text);
         drawText(dl, mGui.fontFor(c.text, c.style.bold), static_cast<float>(c.style.fontSize) * layout.scale(), r, c.text,
                  c.style.color, TextAlign::Center, true, false);
         break;
       case Kind::Button:
+        if (!c.text.empty()) mTexts.push_back(c.text);
         dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f}), rounding(r, layout.scale()));
         drawText(dl, mGui.fontFor(c.text, true), r.h * 0.3f, r, c.text, Color::white(), TextAlign::Center, true);
         break;
@@ -313,6 +319,13 @@ void CanvasPainter::paintImmediate(RecordingGui& gui, const CanvasLayout& layout
     }
     ++mDrawn;
   }
+}
+
+std::optional<ScreenRect> CanvasPainter::controlRect(const Object& o) const {
+  for (const Target& t : mTargets) {
+    if (t.object == &o) return t.rect;
+  }
+  return std::nullopt;
 }
 
 void CanvasPainter::handlePointer(const Input& input, const CanvasLayout& layout) {

@@ -9,6 +9,7 @@
 #include "engine/platform/gl/GlImages.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,14 @@ class CanvasPainter {
   int drawnControls() const { return mDrawn; }
   // Texts of the last frame that did not fit their boxes even at their smallest size.
   const std::vector<Ref<Object>>& overflowingTexts() const { return mOverflowing; }
+  // Every text drawn in the last frame, in drawing order (the interface's own texts, what the
+  // input fields hold, the immediate labels).
+  const std::vector<std::string>& drawnTexts() const { return mTexts; }
+  // Where an interactive control was drawn in the last frame, in pixels from the top-left.
+  std::optional<ScreenRect> controlRect(const Object& o) const;
 
  private:
-  enum class Kind { Button, Toggle, Slider, InputField };
+  enum class Kind { Button, Toggle, Slider, InputField, Blocker };
   struct Target {
     Object* object;
     Kind kind;
@@ -75,6 +81,7 @@ class CanvasPainter {
   std::vector<std::function<void()>> mActions;
   std::string mComposition;  // the input method's unfinished text this frame
   std::vector<Ref<Object>> mOverflowing;
+  std::vector<std::string> mTexts;
   int mDrawn = 0;
 };
 
