@@ -9,6 +9,7 @@
 #include "game/board/LevelManager.h"
 #include "game/board/LandTileAnimator.h"
 #include "game/shops/LCShop.h"
+#include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
 #include "support/CountingCloud.h"
 
@@ -133,6 +134,26 @@ TEST_F(BoardItemsTest, PressingTheItemAgainLeavesTheViewWithoutUsingIt) {
   EXPECT_TRUE(cloud->writes.empty());
   EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
   EXPECT_FALSE(board().lockSlideInput());
+}
+
+TEST_F(BoardItemsTest, TheBackKeyPutsAnArmedItemDownBeforeAskingToLeave) {
+  boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  board().deleteBlockButton->press();
+  frames(40);
+  ASSERT_TRUE(board().isSelectionMode);
+  auto back = [this] {
+    input().queueKey(Key::Escape, true);
+    frames(1);
+    input().queueKey(Key::Escape, false);
+    frames(1);
+  };
+  back();
+  EXPECT_FALSE(board().isSelectionMode) << "the normal view is back";
+  EXPECT_EQ(game::Popup::instance->GetPopupCount(), 0) << "no exit question over the selection view";
+  frames(40);
+  EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
+  back();
+  EXPECT_EQ(game::Popup::instance->GetPopupCount(), 1) << "from the normal view the key asks to leave";
 }
 
 TEST_F(BoardItemsTest, SwapUnpicksOnASecondTapThenCrossesTheTwoTiles) {

@@ -10,6 +10,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/board/GridSelection.h"
 #include "game/progression/ConceptDataManager.h"
+#include "game/shops/LCDanceSet.h"
 #include "game/progression/GameSetting.h"
 #include "game/ui/Popup.h"
 #include "tests/support/BoardSceneFixture.h"
@@ -78,6 +79,65 @@ TEST_F(BoardMusicTest, TheSoundSwitchMutesAndRestoresMusicAndEffects) {
   EXPECT_FALSE(music().Mute());
   EXPECT_FALSE(game::EffectPlayer::instance->Mute());
   EXPECT_TRUE(music().IsPlaying()) << "muting never stops the music";
+}
+
+TEST_F(BoardMusicTest, ThePlayersSoundChoiceOutlastsARestartAndTheSceneSetting) {
+  startScene();
+  frames(1);
+  EXPECT_FALSE(music().Mute());
+  game::Popup::instance->ShowSetting();
+  frames(1);
+  ASSERT_TRUE(game::Popup::instance->_sSoundMute->press()) << "the switch's button turns the sound off";
+  EXPECT_TRUE(music().Mute());
+  stopScene();
+
+  startScene();
+  frames(1);
+  EXPECT_TRUE(music().Mute()) << "off stays off";
+  EXPECT_TRUE(game::EffectPlayer::instance->Mute());
+  EXPECT_FALSE(game::Popup::instance->_sSoundMuteToggle->isOn()) << "and the switch shows it";
+  game::Popup::instance->_sSoundMuteToggle->setIsOn(true);
+  stopScene();
+
+  // Once chosen, on wins over a scene that starts muted.
+  game::MetropolisOptions muted;
+  muted.startWithSoundMute = true;
+  startScene(muted);
+  frames(1);
+  EXPECT_FALSE(music().Mute());
+  EXPECT_FALSE(game::EffectPlayer::instance->Mute());
+  EXPECT_TRUE(game::Popup::instance->_sSoundMuteToggle->isOn());
+}
+
+TEST_F(BoardMusicTest, TheGridTakesTheMusicBackOnceTheRemixPageHides) {
+  startScene();
+  frames(30);
+  board().danceSetButton->press();
+  frames(2);
+  auto& panel = *board().danceSet->getComponent<game::LCDanceSet>();
+  panel._tabRemix->press();
+  frames(30);
+  EXPECT_FALSE(grid().listensToMusic(music())) << "the mounted card shows the music";
+  panel.CloseDanceShop();
+  frames(30);
+  EXPECT_TRUE(music().onSpectrum);
+  EXPECT_TRUE(grid().listensToMusic(music())) << "the hidden card let the music go";
+  float lowest = 1, highest = 0;
+  for (int f = 0; f < 240; ++f) {
+    frames(1);
+    const float lit = std::min(1.0f, music().visualScale[1]);
+    for (const game::GridSelectionItem* item : grid().items()) ASSERT_FLOAT_EQ(item->image->color.a, music().visualScale[1]);
+    lowest = std::min(lowest, lit);
+    highest = std::max(highest, lit);
+  }
+  EXPECT_GT(highest - lowest, 0.3f) << "the lights pulse again";
+
+  setBoard({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  board().changeBlockButton->press();
+  frames(10);
+  for (const game::GridSelectionItem* item : grid().items()) {
+    EXPECT_EQ(item->image->color, item->nonColor) << "the selection view opens unpainted";
+  }
 }
 
 TEST_F(BoardMusicTest, TheSelectionViewOpensUnpaintedAndTheLightsComeBackAfterIt) {

@@ -400,7 +400,7 @@ TEST_F(CelebShopTest, BuyingACostumeOwnsItAtOnceSavesOnlineAndNeverChargesTwice)
   EXPECT_EQ(popup().GetPopupCount(), 0);
   EXPECT_EQ(record().celebrity, 100 - street.price);
   EXPECT_TRUE(card.check->activeSelf());
-  EXPECT_EQ(record().currentCostum, 0) << "selecting is only shown";
+  EXPECT_EQ(record().currentCostum, 1) << "the costume is worn";
   shop().BuyCostum(1);
   EXPECT_EQ(popup().GetPopupCount(), 0) << "an owned costume is not sold again";
 
@@ -415,6 +415,11 @@ TEST_F(CelebShopTest, BuyingACostumeOwnsItAtOnceSavesOnlineAndNeverChargesTwice)
   restart();
   EXPECT_TRUE(record().myCostumes[1]);
   EXPECT_EQ(record().celebrity, 100 - street.price);
+  EXPECT_EQ(record().currentCostum, 1) << "the costume worn is kept across a restart";
+  openShop();
+  shop()._tabCostumShop->press();
+  EXPECT_TRUE(shop().costums[1]->check->activeSelf()) << "and shown in use";
+  EXPECT_FALSE(shop().costums[0]->check->activeSelf());
 }
 
 TEST_F(CelebShopTest, RecordsFromOtherBuildsAreReadOnTheCostumeList) {

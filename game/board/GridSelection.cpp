@@ -24,7 +24,6 @@ struct GridListener {
   }
 };
 
-bool listensToMusic(const BGMPlayer& music) { return music.onUpdateSpectrum.target<GridListener>() != nullptr; }
 
 engine::MeshData buildCellLightMesh() {
   engine::MeshData mesh;
@@ -78,6 +77,8 @@ std::vector<GridSelectionItem*> GridSelection::items() const {
   }
   return out;
 }
+
+bool GridSelection::listensToMusic(const BGMPlayer& music) { return music.onUpdateSpectrum.target<GridListener>() != nullptr; }
 
 void GridSelection::start() {
   installCellHandlers();

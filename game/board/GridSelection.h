@@ -15,6 +15,8 @@
 
 namespace game {
 
+class BGMPlayer;
+
 // One selection button: the board cell it stands for and its two looks. Its image is drawn over
 // the board in the selection view; outside it, the image shows as the light of its cell (a pad
 // on the cell's top in the image's colour, blended by its opacity).
@@ -81,6 +83,8 @@ class GridSelection : public engine::Behaviour {
 
   // The item of every button, in the order of `buttons`.
   std::vector<GridSelectionItem*> items() const;
+  // Whether the grid is the music player's listener of its band levels.
+  static bool listensToMusic(const BGMPlayer& music);
 
  private:
   void installCellHandlers();

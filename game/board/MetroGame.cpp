@@ -34,8 +34,7 @@ void MetroGame::start() {
   for (engine::Object* o : {getItemPopup.get(), getItemImage.get(), getItemFeaverImage.get()}) {
     if (auto* b = o ? o->getComponent<engine::Button>() : nullptr) b->onClick.addListener([this] { HideGetItemPopup(); });
   }
-  if (startWithSoundMute && BGMPlayer::instance) BGMPlayer::instance->Mute(true);
-  if (startWithEffectMute && EffectPlayer::instance) EffectPlayer::instance->Mute(true);
+  restoreSoundChoice();
   if (gameOverPanel) gameOverPanel->setActive(false);
 
   userData = LoadData();
@@ -101,6 +100,25 @@ void MetroGame::start() {
 }
 
 
+void MetroGame::restoreSoundChoice() {
+  engine::Preferences& prefs = engine::Engine::current().preferences();
+  engine::Toggle* toggle = Popup::instance ? Popup::instance->_sSoundMuteToggle.get() : nullptr;
+  if (prefs.hasKey(kSoundOnKey) && toggle) {
+    // The player's own choice of the settings switch wins over the scene's start-up setting.
+    toggle->setIsOn(prefs.getInt(kSoundOnKey, 1) != 0);
+  } else {
+    if (startWithSoundMute && BGMPlayer::instance) BGMPlayer::instance->Mute(true);
+    if (startWithEffectMute && EffectPlayer::instance) EffectPlayer::instance->Mute(true);
+  }
+  if (toggle) {
+    toggle->onValueChanged.addListener([](bool on) {
+      engine::Preferences& p = engine::Engine::current().preferences();
+      p.setInt(kSoundOnKey, on ? 1 : 0);
+      p.save();
+    });
+  }
+}
+
 void MetroGame::update() {
   mInputReadThisFrame = false;
   handleBackKey();
@@ -139,6 +157,11 @@ void MetroGame::handleBackKey() {
   }
   if (shop && shop->activeSelf()) {
     if (LCShop* s = GetShopComponent()) s->CloseShop();
+    return;
+  }
+  // An armed board item is put down before the game asks to be left.
+  if (isSelectionMode) {
+    ReturnToNormalView();
     return;
   }
   askToLeaveGame(true);

@@ -218,6 +218,9 @@ class MetroGame : public ManagerBase, public Board {
   // no swipe reaches the board under it, and a lock it already had stays.
   static std::function<void(bool)> holdStillUnderFullScreenAds();
   void SetDragThreshold();
+  // Puts the sound switch where the player left it (or applies the scene's start-up setting) and
+  // keeps each later change in the preferences.
+  void restoreSoundChoice();
   engine::Vec2 worldToGridPosition(engine::Vec3 position) const;
 
   // Presentation.
@@ -244,6 +247,9 @@ class MetroGame : public ManagerBase, public Board {
   engine::Routine UpdateAutoSave();
   // Preference keys of the device copy and of damaged copies kept aside.
   static constexpr const char* kUserDataKey = "UserData";
+  // The settings popup's sound switch as the player last left it (1 on, 0 off); absent until the
+  // player first uses it.
+  static constexpr const char* kSoundOnKey = "SoundOn";
   static constexpr const char* kDamagedUserDataPrefix = "UserData.damaged-";
   // The key of the damaged copy kept aside most recently.
   static constexpr const char* kDamagedUserDataLastKey = "UserData.lastDamaged";

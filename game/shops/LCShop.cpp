@@ -118,6 +118,7 @@ void LCShop::InitCostum() {
           if (picked >= 0 && picked < static_cast<int>(self->costums.size()) && self->costums[picked]) {
             self->costums[picked]->Select();
           }
+          self->wearCostum(picked);
         },
         [self](int picked) {
           if (!self) return;
@@ -134,6 +135,15 @@ void LCShop::InitCostum() {
           if (self) self->BuyCostum(picked);
         });
   }
+}
+
+void LCShop::wearCostum(int index) {
+  MetroGame* board = MetroGame::instance.get();
+  if (!board || index < 0 || index >= static_cast<int>(costumDatas.size()) || !ownsCostum(board->userData, index)) return;
+  if (board->userData.currentCostum == index) return;
+  // The costume worn is the player's choice like the dance and the remix: kept in the record.
+  board->userData.currentCostum = index;
+  board->SaveData(false, nullptr);
 }
 
 void LCShop::CloseShop() {

@@ -50,6 +50,8 @@ class LCShop : public engine::Behaviour {
   // Buys costume `index` with a question, or says the points are short. An owned costume is not
   // sold again.
   void BuyCostum(int index);
+  // Puts on an owned costume: the record names it from now on and is saved on the device.
+  void wearCostum(int index);
 
   // The record's costume flags read on the list's length: a missing flag is not owned.
   static bool ownsCostum(const UserData& record, int index);

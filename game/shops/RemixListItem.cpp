@@ -46,7 +46,20 @@ void RemixListItem::onEnable() {
   if (button) refresh();
 }
 
-void RemixListItem::onDisable() { mSelected = false; }
+void RemixListItem::onDisable() {
+  // A hidden card lets the music go: its listener would keep the grid's lights off for the rest
+  // of the run.
+  if (mSelected) {
+    if (BGMPlayer* music = BGMPlayer::instance.get()) {
+      music->onUpdateSpectrum = nullptr;
+      music->onSpectrum = false;
+    }
+    rt_out_scale = rt_in_scale = {1, 1};
+    scaleRect(rt_out.get(), rt_out_scale);
+    scaleRect(rt_in.get(), rt_in_scale);
+  }
+  mSelected = false;
+}
 
 bool RemixListItem::owned() const {
   const MetroGame* board = MetroGame::instance.get();
