@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/CelebShopAdsEvent.h"
+#include "game/scenes/RenderManager.h"
+#include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
 #include "game/shops/PurchaseManager.h"
 #include "game/shops/ShopElement.h"
@@ -375,6 +377,26 @@ TEST_F(CelebShopTest, CostumeCardsShowOwnershipAndTheCostumeInUse) {
   EXPECT_TRUE(shop().costums[4]->rawImage->object().activeSelf());
   EXPECT_FALSE(first.rawImage->object().activeSelf());
   EXPECT_TRUE(first.prevImage->object().activeSelf());
+}
+
+TEST_F(CelebShopTest, TheCostumePageShowsTheModelViewWheneverItShowsAndOnlyThen) {
+  auto& view = static_cast<game::RenderManager&>(*shop().renderManager);
+  openShop();
+  shop()._tabCostumShop->press();
+  EXPECT_TRUE(view.active());
+  shop().CloseShop();
+  EXPECT_FALSE(view.active()) << "a shop closed on its costume page leaves no view rendering";
+  board().danceSetButton->press();
+  frames(1);
+  EXPECT_TRUE(view.active());
+  board().danceSet->getComponent<game::LCDanceSet>()->CloseDanceShop();
+  frames(1);
+  EXPECT_FALSE(view.active());
+  openShop();
+  EXPECT_EQ(shop().page(), LCShop::Page::Costum);
+  EXPECT_TRUE(view.active()) << "the costume page shows again with its view on";
+  shop()._tabItemShop->press();
+  EXPECT_FALSE(view.active());
 }
 
 TEST_F(CelebShopTest, BuyingACostumeOwnsItAtOnceSavesOnlineAndNeverChargesTwice) {

@@ -40,10 +40,16 @@ void LCShop::awake() {
 }
 
 void LCShop::onEnable() {
-  if (mStarted) UpdateInfo();
+  if (!mStarted) return;
+  UpdateInfo();
+  // The costume page shows the model view whenever it shows: the dance set panel may have
+  // switched the view off while the shop was closed.
+  if (mPage == Page::Costum && renderManager) renderManager->ActiveModelSpace();
+  dressModel();
 }
 
 void LCShop::onDisable() {
+  if (mPage == Page::Costum && renderManager) renderManager->InactiveModelSpac();
   if (onActiveCostum && MetroGame::instance) {
     onActiveCostum(costumInUse(MetroGame::instance->userData, static_cast<int>(costumDatas.size())));
   }
