@@ -271,4 +271,52 @@ TEST_F(CouponTest, ARetryAfterALostConfirmSendsTheSameRedemptionIdAcrossARestart
   EXPECT_NE(idOf(server.transport->find("/issueCoupon").at(0)), id);
 }
 
+TEST_F(CouponTest, ALostConfirmKeepsItsIdWhileOtherCodesAreTriedMeanwhile) {
+  auto idIn = [](const std::string& url) {
+    const auto at = url.find("redemptionId=");
+    return at == std::string::npos ? std::string() : url.substr(at + 13, 32);
+  };
+  // The server confirmed FIRST under the first id, but its answer was lost.
+  std::string confirmedId;
+  server.routes["/issueCoupon"] = [&](const engine::net::HttpRequest& r) {
+    const bool typo = r.url.find("couponCode=TYPO") != std::string::npos;
+    return std::optional(ScriptedGameServer::reply(200, typo ? R"({"code": "COUPON_WRONG_CODE"})" : R"({"code": "COUPON_VALID"})"));
+  };
+  server.routes["/confirmCoupon"] = [&](const engine::net::HttpRequest& r) {
+    if (confirmedId.empty()) {
+      confirmedId = idIn(r.url);
+      return std::optional(ScriptedGameServer::refused());
+    }
+    // The same redemption is answered again; any other id finds the code spent.
+    return std::optional(ScriptedGameServer::reply(200, idIn(r.url) == confirmedId
+                                                            ? R"({"code": "COUPON_CONFIRMED", "rewards": {"Celeb": 70}})"
+                                                            : R"({"code": "COUPON_ALREADY_CONFIRMED"})"));
+  };
+  const int celeb = board().userData.celebrity;
+  redeem("FIRST");
+  frames(6);
+  ASSERT_EQ(confirmedId.size(), 32u);
+  EXPECT_EQ(popup().top()->description, L("Coupon_RequestFail"));
+  popup().HidePopup(popup().top()->handle());
+  redeem("TYPO");
+  frames(6);
+  EXPECT_EQ(popup().top()->description, L("Coupon_Invalid"));
+  popup().HidePopup(popup().top()->handle());
+
+  stopScene();
+  server.reset();
+  open();
+  server.routes["/issueCoupon"] = answering(R"({"code": "COUPON_VALID"})");
+  server.routes["/confirmCoupon"] = [&](const engine::net::HttpRequest& r) {
+    return std::optional(ScriptedGameServer::reply(200, idIn(r.url) == confirmedId
+                                                            ? R"({"code": "COUPON_CONFIRMED", "rewards": {"Celeb": 70}})"
+                                                            : R"({"code": "COUPON_ALREADY_CONFIRMED"})"));
+  };
+  redeem("FIRST");
+  frames(6);
+  EXPECT_EQ(popup().top()->description, L("Coupon_Success"));
+  EXPECT_EQ(board().userData.celebrity, celeb + 70) << "the lost confirm's rewards arrive";
+  EXPECT_FALSE(prefs().hasKey(game::Popup::kCouponRedemptionKey)) << "every pending redemption has its answer";
+}
+
 }  // namespace

@@ -96,9 +96,11 @@ class Popup : public engine::Behaviour {
                                      int couponHandle, int waitingHandle);
   engine::Routine processCouponConfirm(std::string couponCode, std::string userCode, float timeoutSeconds,
                                        int couponHandle, int waitingHandle);
-  // The preferences key of the redemption waiting for its answer: a retry of the same code by the
-  // same player sends its id again, so a confirm whose answer was lost is answered once more.
+  // The preferences key of the redemptions waiting for their answers, one per code and player: a
+  // retry of the same code by the same player sends its id again, so a confirm whose answer was
+  // lost is answered once more, whatever other codes were typed meanwhile.
   static constexpr const char* kCouponRedemptionKey = "CouponRedemption";
+  static constexpr size_t kMaxPendingRedemptions = 32;
 
  private:
   int show(std::shared_ptr<PopupItem> item);

@@ -11,7 +11,6 @@
 #include "game/board/MetroGame.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/StartupFindings.h"
-#include "game/services/StartupFindings.h"
 #include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 
@@ -35,30 +34,59 @@ engine::Preferences* prefs() {
   return engine && engine->hasPreferences() ? &engine->preferences() : nullptr;
 }
 
+// The redemptions still waiting for their answer, one per code and player, oldest first. A
+// record of the single-redemption form is read as a list of one.
+nlohmann::json pendingRedemptions(engine::Preferences& p) {
+  auto kept = nlohmann::json::parse(p.getString(Popup::kCouponRedemptionKey), nullptr, false);
+  if (kept.is_object()) kept = nlohmann::json::array({kept});
+  if (!kept.is_array()) return nlohmann::json::array();
+  nlohmann::json valid = nlohmann::json::array();
+  for (const auto& r : kept) {
+    if (r.is_object() && r.value("couponCode", "") != "" && r.contains("userCode") && r.value("id", "").size() == 32) valid.push_back(r);
+  }
+  return valid;
+}
+
+bool samePending(const nlohmann::json& r, const std::string& couponCode, const std::string& userCode) {
+  return r.value("couponCode", "") == couponCode && r.value("userCode", "") == userCode;
+}
+
+void keepPending(engine::Preferences& p, const nlohmann::json& list) {
+  if (list.empty()) {
+    p.deleteKey(Popup::kCouponRedemptionKey);
+  } else {
+    p.setString(Popup::kCouponRedemptionKey, list.dump());
+  }
+  p.save();
+}
+
 // The id of this player's redemption of this code: the one kept from an attempt that never heard
-// its answer, or a new one, kept until an answer arrives.
+// its answer, or a new one, kept until an answer arrives. Codes typed meanwhile keep their own.
 std::string redemptionIdFor(const std::string& couponCode, const std::string& userCode) {
   engine::Preferences* p = prefs();
-  if (p) {
-    auto kept = nlohmann::json::parse(p->getString(Popup::kCouponRedemptionKey), nullptr, false);
-    if (kept.is_object() && kept.value("couponCode", "") == couponCode && kept.value("userCode", "") == userCode &&
-        kept.value("id", "").size() == 32) {
-      return kept["id"].get<std::string>();
-    }
+  if (!p) return newRedemptionId();
+  nlohmann::json list = pendingRedemptions(*p);
+  for (const auto& r : list) {
+    if (samePending(r, couponCode, userCode)) return r["id"].get<std::string>();
   }
   const std::string id = newRedemptionId();
-  if (p) {
-    p->setString(Popup::kCouponRedemptionKey, nlohmann::json{{"couponCode", couponCode}, {"userCode", userCode}, {"id", id}}.dump());
-    p->save();
-  }
+  list.push_back({{"couponCode", couponCode}, {"userCode", userCode}, {"id", id}});
+  // Typed codes that never got an answer are few; a flood of typos must not grow the file.
+  while (list.size() > Popup::kMaxPendingRedemptions) list.erase(list.begin());
+  keepPending(*p, list);
   return id;
 }
 
-void forgetRedemption() {
-  if (engine::Preferences* p = prefs(); p && p->hasKey(Popup::kCouponRedemptionKey)) {
-    p->deleteKey(Popup::kCouponRedemptionKey);
-    p->save();
+// The code's redemption got its answer: its id is spent.
+void forgetRedemption(const std::string& couponCode, const std::string& userCode) {
+  engine::Preferences* p = prefs();
+  if (!p || !p->hasKey(Popup::kCouponRedemptionKey)) return;
+  nlohmann::json list = pendingRedemptions(*p);
+  nlohmann::json rest = nlohmann::json::array();
+  for (const auto& r : list) {
+    if (!samePending(r, couponCode, userCode)) rest.push_back(r);
   }
+  keepPending(*p, rest);
 }
 
 // One request of the redemption: its "code", or nothing on a failed request, a time-out or an
@@ -149,7 +177,7 @@ engine::Routine Popup::processCouponIssue(std::string couponCode, std::string us
     else if (code == "COUPON_ALL_ISSUED") key = "Coupon_AllUsed";
     else if (code == "COUPON_ALREADY_ISSUED") key = "Coupon_Used";
     else engine::logError("issueCoupon answered an unknown code: " + code);
-    forgetRedemption();
+    forgetRedemption(couponCode, userCode);
   }
   showCouponResult(*this, key, waitingHandle);
 }
@@ -160,7 +188,7 @@ engine::Routine Popup::processCouponConfirm(std::string couponCode, std::string 
   co_await requestAndWait("confirmCoupon", "Coupon Confirm...", couponCode, userCode, timeoutSeconds, reply);
   const char* key = "Coupon_RequestFail";
   if (reply->code) {
-    forgetRedemption();
+    forgetRedemption(couponCode, userCode);
     const std::string& code = *reply->code;
     if (code == "COUPON_CONFIRMED") {
       MetroGame* board = MetroGame::instance.get();
