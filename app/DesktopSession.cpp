@@ -53,6 +53,7 @@ DesktopSession::~DesktopSession() = default;
 bool DesktopSession::open() {
   engine::DesktopConfig config;
   config.screenshotFolder = mDataFolder / "Screenshots";
+  config.openLinks = true;
   if (mOptions.windowWidth > 0) {
     config.window.width = mOptions.windowWidth;
     config.window.height = mOptions.windowHeight;

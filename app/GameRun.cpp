@@ -187,6 +187,7 @@ int runGame(const Options& options) {
   engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
   game::registerMetropolisScene(engine.world(), scene);
   game::registerStandaloneScene(engine.world());
+  if (options.updatePage) game::SplashScene::storeWebPage = *options.updatePage;
   if (options.fakeAds) game::installFakeAds(*options.fakeAds, game::MetroGame::holdStillUnderFullScreenAds());
   game::ConsoleOptions consoleOptions;
   consoleOptions.edtorLanguage = scene.edtorLanguage;

@@ -62,6 +62,8 @@ Options:
                       default: a server embedded in the game, its database in the data folder
   --server-ca FILE    trust the certificates signed by the CA in FILE (PEM) for --server
   --realtime          pace headless frames at 60 a second (the network runs in real time)
+  --update-page URL   the page a forced update opens in the desktop's browser (http or https;
+                      default: https://dancetiles.game/download)
   --fake-ads MODE     play the phone's advertisement paths over a stand-in network that draws a
                       banner strip, a full-screen advertisement and a rewarded video with a
                       countdown and a close button (watched to the end: the reward; closed
@@ -194,6 +196,13 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--server-ca") {
       if (!value(v)) return engine::Status::error(error);
       o.serverCa = v;
+    } else if (a == "--update-page") {
+      if (!value(v)) return engine::Status::error(error);
+      // Handed to the desktop's link handler: only a web address, never a file or an option.
+      if (!(v.starts_with("https://") || v.starts_with("http://")) || v.find_first_of(" \t\r\n") != std::string::npos) {
+        return engine::Status::error("--update-page needs an http or https address");
+      }
+      o.updatePage = v;
     } else if (a == "--realtime") {
       o.realtime = true;
     } else if (a == "--fake-ads") {

@@ -28,6 +28,7 @@ struct Options {
   std::optional<std::string> server;
   std::optional<std::string> serverCa;  // --server-ca: a CA bundle for a private certificate
   bool realtime = false;                // --realtime: headless frames paced at 60 a second
+  std::optional<std::string> updatePage;  // --update-page: the page a forced update opens
   // Frames that measure online saves: one online save every second (with --bench-frames).
   bool benchOnlineSaves = false;
   std::optional<std::string> open;  // a panel opened at start (--open), by its opener's name

@@ -103,6 +103,8 @@ class ConsoleTest : public ::testing::Test {
   std::shared_ptr<test::ScriptedAdNetwork> ads;
   std::string printed;
   bool closed = false;
+  bool interstitialLoaded = false;
+  int framesSinceAsked = 0;
 };
 
 TEST_F(ConsoleTest, DesktopRunsEveryCallInOrderAndPrintsEachReport) {
@@ -132,7 +134,7 @@ TEST_F(ConsoleTest, DesktopRunsEveryCallInOrderAndPrintsEachReport) {
            Expect{Call::SignIn, "games service signed in (Dev_Box_1) | cloud account signed in (" +
                                     std::string(test::ScriptedGameServer::kAccount) + ") | user code ABCDEFGHJK", false},
            Expect{Call::CloudLoad, "nothing stored yet: a new record", false},
-           Expect{Call::CloudSave, "saved the loaded record back", false},
+           Expect{Call::CloudSave, "nothing was loaded (the cloud holds no record): nothing written", false},
            Expect{Call::ServerTime, "synchronised: 2026-12-24 10:00:", false},
            Expect{Call::RewardedVideo, "rewarded: watched to the end", false},
            Expect{Call::Interstitial, "no ad network on this platform: nothing shown", false},
@@ -143,8 +145,8 @@ TEST_F(ConsoleTest, DesktopRunsEveryCallInOrderAndPrintsEachReport) {
     EXPECT_NE(reported(x.call).find(x.text), std::string::npos) << game::TestConsole::buttonKey(x.call) << ": " << reported(x.call);
     EXPECT_EQ(failed(x.call), x.failure) << game::TestConsole::buttonKey(x.call);
   }
-  // The save wrote the record it loaded where the game keeps it.
-  EXPECT_EQ(server.count("PUT", "/db/Dummy-PlayData/ABCDEFGHJK"), 1) << server.transport->sent.size();
+  // An empty cloud stays empty: no default record is written over the account.
+  EXPECT_EQ(server.count("PUT", "/db/Dummy-PlayData/ABCDEFGHJK"), 0) << server.transport->sent.size();
 
   // The printed log is the log, line by line, and its last line counts the reports.
   std::string expected;
@@ -182,6 +184,28 @@ TEST_F(ConsoleTest, ReportsOfTheScriptedPhoneServicesAndADownServer) {
         {Call::Interstitial, "none was loaded: nothing shown"},
         {Call::BannerShow, "the banner is showing"},
         {Call::Leaderboard, "the games service's leaderboard screen was opened"}}},
+      {"an interstitial that loads during the wait", engine::RuntimePlatform::Android, {},
+       [](ConsoleTest& t) {
+         // Loaded a second after the console asked for it: the report waits for the show.
+         if (t.asked(Call::Interstitial) && !t.interstitialLoaded && ++t.framesSinceAsked == 60) {
+           t.interstitialLoaded = true;
+           t.ads->interstitialLoaded();
+         }
+       },
+       {{Call::Interstitial, "one was loaded: shown"}}},
+      {"a record in the cloud goes back unchanged", engine::RuntimePlatform::Desktop,
+       [](ConsoleTest& t) {
+         game::UserData stored;
+         stored.day = 42;
+         stored.dancePoint = 1234;
+         stored.makeChecksum();
+         const std::string json = stored.toJson();
+         t.server.routes["/db/Dummy-PlayData/ABCDEFGHJK"] = [json](const engine::net::HttpRequest& r) {
+           return std::optional(test::ScriptedGameServer::reply(200, r.method == "PUT" ? r.body : json));
+         };
+       },
+       {},
+       {{Call::CloudLoad, "day 42"}, {Call::CloudSave, "saved the loaded record back"}}},
       {"server down for the cloud load", engine::RuntimePlatform::Desktop,
        [](ConsoleTest& t) {
          t.server.routes["/db/Dummy-PlayData/ABCDEFGHJK"] = [](const engine::net::HttpRequest&) {
@@ -202,6 +226,8 @@ TEST_F(ConsoleTest, ReportsOfTheScriptedPhoneServicesAndADownServer) {
     SCOPED_TRACE(c.name);
     server.reset();
     closed = false;
+    interstitialLoaded = false;
+    framesSinceAsked = 0;
     open(c.platform);
     if (c.script) c.script(*this);
     EXPECT_EQ(run([&] {
@@ -225,6 +251,16 @@ TEST_F(ConsoleTest, ACallThatNeverReportsIsBoundedAndFailsTheRun) {
   EXPECT_TRUE(failed(Call::ServerTime));
   EXPECT_TRUE(asked(Call::Leaderboard)) << "the calls after it still run";
   EXPECT_NE(printed.find("8 of 9 calls reported."), std::string::npos) << printed;
+}
+
+TEST_F(ConsoleTest, TheBackKeyLeavesTheConsole) {
+  open();
+  mEngine->runFrames(2);
+  ASSERT_FALSE(mEngine->platform().quitRequested());
+  mEngine->input().queueKey(engine::Key::Escape, true);
+  mEngine->runFrames(1);
+  EXPECT_TRUE(mEngine->platform().quitRequested());
+  EXPECT_EQ(mEngine->platform().exitCode(), 0);
 }
 
 }  // namespace

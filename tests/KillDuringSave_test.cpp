@@ -132,4 +132,14 @@ TEST(KillDuringSaveTest, EveryRestartFindsTheLastTurnOrTheOneBefore) {
   }
 }
 
+TEST(KillDuringSaveTest, ANewPlayersPrintedRecordPassesItsOwnCheck) {
+  test::TempFolder folder;
+  const std::string text = runToEnd({"--headless", "--data-dir", folder.path().string(), "--print-record"});
+  auto record = game::UserData::fromJson(text);
+  ASSERT_TRUE(record.isOk()) << text;
+  ASSERT_FALSE(record->myRemixes.empty());
+  EXPECT_TRUE(record->myRemixes[0]) << "the first remix is granted at the start";
+  EXPECT_TRUE(record->IsValidate()) << "and the checksum covers it";
+}
+
 }  // namespace

@@ -220,13 +220,22 @@ TEST_F(StartupTest, TheVersionGate) {
     server.latestVersion = c.answer;
     engine::LogCapture log;
     start();
+    std::vector<std::string> handed;
+    mEngine->platform().linkOpener = [&handed](const std::string& url) {
+      handed.push_back(url);
+      return true;
+    };
     runStartup();
     EXPECT_EQ(log.contains("start-up notice: Popup_Splash_UpdateNotice_Tiitle"), c.notice);
     EXPECT_EQ(onBoard(), c.boardOpens);
     if (!c.boardOpens) {
       ASSERT_EQ(mEngine->platform().openedUrls().size(), 1u);
       EXPECT_EQ(mEngine->platform().openedUrls()[0], game::SplashScene::storeWebPage);
+      // The desktop gets the game's own download page, not a phone store.
+      EXPECT_EQ(handed, std::vector<std::string>{game::SplashScene::kDownloadPage});
       EXPECT_TRUE(quit());
+    } else {
+      EXPECT_TRUE(handed.empty());
     }
     stop();
   }

@@ -21,6 +21,9 @@ struct DesktopConfig {
   double fixedDeltaTime = 0;
   // Where F12 puts its screenshots (the player's data folder).
   std::filesystem::path screenshotFolder;
+  // Links the game opens go to the desktop's own handler (the game turns this on; tests leave
+  // the desktop alone).
+  bool openLinks = false;
 };
 
 // How long frames took, in milliseconds: `cpu` is the game's update and the drawing commands,

@@ -2,6 +2,7 @@
 // language, ending the application and opening a link.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,11 @@ class Platform {
   }
   bool quitRequested() const { return mQuitRequested; }
   int exitCode() const { return mExitCode; }
-  // Opens a link in the system's browser (recorded; the desktop backend hands it to the system).
+  // Opens a link in the system's browser: recorded, and handed to `linkOpener` when a backend
+  // set one (the desktop window gives it to the desktop's own link handler).
   void openURL(const std::string& url);
+  // Hands a link to the system; false when the system could not take it.
+  std::function<bool(const std::string&)> linkOpener;
   const std::vector<std::string>& openedUrls() const { return mOpened; }
 
  private:

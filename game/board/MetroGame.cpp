@@ -61,6 +61,10 @@ void MetroGame::start() {
   if (ScoreManager* s = scoreManager()) s->SetScore(score);
 
   if (userData.day <= 0) userData.day = 1;
+  // What the start grants (the first remix, day 1, ownership the points already bought) is part
+  // of the record in play: its checksum covers it, so the record passes its own check wherever
+  // it goes next.
+  userData.makeChecksum();
   UpdateCoins();
 
   buildBoardObjects();

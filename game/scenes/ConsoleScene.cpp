@@ -69,6 +69,19 @@ const char* TestConsole::buttonKey(Call call) {
   return "";
 }
 
+void TestConsole::update() {
+  ++mFrames;
+  if (!engine::Engine::current().input().getKey(engine::Key::Escape)) {
+    mBackHeld = false;
+    return;
+  }
+  if (mBackHeld) return;
+  mBackHeld = true;
+  if (LeaderboardScreen::instance && LeaderboardScreen::instance->closeOnBack()) return;
+  engine::logInfo("the back key leaves the test console");
+  engine::Engine::current().platform().quit(0);
+}
+
 void TestConsole::start() {
   mStartSeconds = now();
   // The services as the start-up makes them: the cloud's dependency check, the ad manager with
@@ -237,10 +250,15 @@ engine::Routine TestConsole::callRoutine(Call call, std::shared_ptr<Report> repo
       } else if (!record) {
         say(true, L("Console_CloudLoad_Unreadable"));
       } else {
-        mLoaded = std::make_unique<UserData>(*record);
         if (json == "{}") {
+          // Nothing stored: there is nothing to give back, and a default record must never be
+          // written over the account by a test.
+          mLoaded.reset();
+          mLoadedNothing = true;
           say(false, L("Console_CloudLoad_Empty"));
         } else {
+          mLoaded = std::make_unique<UserData>(*record);
+          mLoadedNothing = false;
           say(false, formatText(L("Console_CloudLoad_Ok"), {record->day, record->dancePoint}));
         }
       }
@@ -250,7 +268,7 @@ engine::Routine TestConsole::callRoutine(Call call, std::shared_ptr<Report> repo
       // Only the copy just loaded goes back, unchanged: a test must never replace a player's
       // progress.
       if (!mLoaded) {
-        say(true, L("Console_NeedLoad"));
+        say(!mLoadedNothing, L(mLoadedNothing ? "Console_CloudSave_NothingLoaded" : "Console_NeedLoad"));
         co_return;
       }
       bool ok = false;
@@ -286,15 +304,14 @@ engine::Routine TestConsole::callRoutine(Call call, std::shared_ptr<Report> repo
       co_return;
     }
     case Call::Interstitial: {
-      AdsManager* ads = AdsManager::instance();
-      const auto module = ads->adsList.find(AdsType::Admob);
-      const bool ready = module != ads->adsList.end() && module->second->isInterstitialReady();
-      ads->requestInterstitialAny();
-      if (!adNetwork()) {
-        say(false, L("Console_Interstitial_Desktop"));
-      } else {
-        say(!ready, L(ready ? "Console_Interstitial_Shown" : "Console_Interstitial_None"));
-      }
+      // Reported when the manager's own wait for a loaded one has ended, not before.
+      AdsManager::instance()->requestInterstitialAny([say, network = adNetwork()](bool shown) {
+        if (!network) {
+          say(false, L("Console_Interstitial_Desktop"));
+        } else {
+          say(!shown, L(shown ? "Console_Interstitial_Shown" : "Console_Interstitial_None"));
+        }
+      });
       co_return;
     }
     case Call::BannerShow:

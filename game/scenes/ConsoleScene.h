@@ -93,9 +93,13 @@ class TestConsole : public engine::Behaviour {
   // What sign-in and the load left for the calls after them.
   std::string mUserCode;
   std::unique_ptr<UserData> mLoaded;
+  bool mLoadedNothing = false;  // the last load found nothing stored
+  bool mBackHeld = false;
 
  public:
-  void update() override { ++mFrames; }
+  // Counts frames; the back key closes the leaderboard over the console, else leaves the console
+  // (the application ends, as it does from the board).
+  void update() override;
 };
 
 // Places the console's two groups for the window's shape: stacked on a portrait canvas, side by

@@ -20,8 +20,10 @@ class SplashScene : public engine::Behaviour {
  public:
   static constexpr const char* version = "1.0.0-release.4+20";
 
-  // Per-build settings: the store pages the forced update opens.
-  static inline std::string storeWebPage = "https://play.google.com/store/apps/details?id=com.dancetiles.game";
+  // Per-build settings: the pages the forced update opens. The desktop has no store: it opens the
+  // game's own download page (the command line's --update-page).
+  static constexpr const char* kDownloadPage = "https://dancetiles.game/download";
+  static inline std::string storeWebPage = kDownloadPage;
   static inline std::string packageIdentifier = "com.dancetiles.game";
   static inline std::string iosStoreId = "1490000000";
 

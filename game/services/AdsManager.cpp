@@ -226,7 +226,9 @@ bool AdsManager::isBannerShowAny() const {
 }
 
 void AdsManager::requestInterstitialTarget(AdsType type) { startRoutine(interstitialRoutine({type})); }
-void AdsManager::requestInterstitialAny() { startRoutine(interstitialRoutine(allTypes())); }
+void AdsManager::requestInterstitialAny(std::function<void(bool)> done) {
+  startRoutine(interstitialRoutine(allTypes(), std::move(done)));
+}
 
 void AdsManager::requestRewardVideoTarget(AdsType type, AdsAction success, AdsAction fail, AdsAction cancel) {
   startRoutine(rewardedRoutine({type}, std::move(success), std::move(fail), std::move(cancel)));
@@ -252,8 +254,11 @@ engine::Routine AdsManager::bannerRoutine() {
   }
 }
 
-engine::Routine AdsManager::interstitialRoutine(std::vector<AdsType> types) {
-  if (!onPhone()) co_return;
+engine::Routine AdsManager::interstitialRoutine(std::vector<AdsType> types, std::function<void(bool)> done) {
+  if (!onPhone()) {
+    if (done) done(false);
+    co_return;
+  }
   for (AdsType type : types) {
     float elapsed = 0;
     for (;;) {
@@ -261,6 +266,7 @@ engine::Routine AdsManager::interstitialRoutine(std::vector<AdsType> types) {
       if (!m) break;
       if (m->isInterstitialReady()) {
         m->requestInterstitial();
+        if (done) done(true);
         co_return;
       }
       if (elapsed >= timeoutSeconds) break;
@@ -268,6 +274,7 @@ engine::Routine AdsManager::interstitialRoutine(std::vector<AdsType> types) {
       elapsed += frameTime();
     }
   }
+  if (done) done(false);
 }
 
 engine::Routine AdsManager::rewardedRoutine(std::vector<AdsType> types, AdsAction success, AdsAction fail,

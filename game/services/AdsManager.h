@@ -144,7 +144,9 @@ class AdsManager : public GenericSingleton<AdsManager> {
   void requestBannerHideAll();
   bool isBannerShowAny() const;
   void requestInterstitialTarget(AdsType type);
-  void requestInterstitialAny();
+  // `done`, when given, hears once the request ends: true when an interstitial was shown, false
+  // when none was ready within the wait (or the platform has none).
+  void requestInterstitialAny(std::function<void(bool)> done = nullptr);
   // Any action may be empty. Off the phones `success` runs at once.
   void requestRewardVideoTarget(AdsType type, AdsAction success, AdsAction fail, AdsAction cancel);
   void requestRewardVideoAny(AdsAction success, AdsAction fail, AdsAction cancel);
@@ -156,7 +158,7 @@ class AdsManager : public GenericSingleton<AdsManager> {
   std::vector<AdsType> allTypes() const;
   AdsModule* module(AdsType type) const;
   engine::Routine bannerRoutine();
-  engine::Routine interstitialRoutine(std::vector<AdsType> types);
+  engine::Routine interstitialRoutine(std::vector<AdsType> types, std::function<void(bool)> done = nullptr);
   engine::Routine rewardedRoutine(std::vector<AdsType> types, AdsAction success, AdsAction fail, AdsAction cancel);
 };
 

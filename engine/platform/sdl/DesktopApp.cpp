@@ -35,6 +35,7 @@ std::string screenshotName() {
 DesktopApp::DesktopApp(Engine& engine) : mEngine(engine) {}
 
 DesktopApp::~DesktopApp() {
+  mEngine.platform().linkOpener = nullptr;
   mEngine.setWindow(nullptr);
   mEngine.setRenderer(nullptr);
   // GL objects go while the context still exists.
@@ -74,6 +75,11 @@ Status DesktopApp::open(const DesktopConfig& config) {
   };
   mEngine.setWindow(&mWindow);
   mEngine.setRenderer(this);
+  if (config.openLinks) {
+    // SDL runs the desktop's link handler (xdg-open) itself, with the link as its one argument:
+    // no shell ever reads it.
+    mEngine.platform().linkOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+  }
   return Status::ok();
 }
 
