@@ -81,6 +81,10 @@ void DesktopSession::runFrame(long long index, long long total) {
   }
 }
 
+void DesktopSession::screenshotNextFrame() {
+  if (mOptions.screenshot && mApp) mApp->requestScreenshot(*mOptions.screenshot);
+}
+
 bool DesktopSession::closeRequested() const { return mApp && mApp->closeRequested(); }
 
 void DesktopSession::report() const {

@@ -28,6 +28,8 @@ class DesktopSession {
   bool open();
   // Runs one frame; `index` counts from 0 and `total` is the run's length (0: open-ended).
   void runFrame(long long index, long long total);
+  // The --screenshot file is written at the end of the next frame.
+  void screenshotNextFrame();
   bool closeRequested() const;
   // Prints the benchmark's figures, when one was asked for.
   void report() const;

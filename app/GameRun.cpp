@@ -107,6 +107,30 @@ double medianOf(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// How long a run that ends by itself waits for the start-up to reach the board (every stage's
+// own retries and time-outs fit well inside it).
+constexpr int kStartupLimitSeconds = 120;
+
+// Says where the start-up stood: its stage, its status line and the last notice it showed.
+void reportStartupStop(engine::Engine& engine, const std::string& what) {
+  std::string where = "the start-up " + what;
+  if (auto* splash = engine.world().findObjectOfType<game::SplashScene>()) {
+    where += "; it stopped at stage " + std::to_string(splash->stage());
+    if (splash->statusText && !splash->statusText->text.empty()) where += " (\"" + splash->statusText->text + "\")";
+  }
+  if (!game::SplashScene::lastNotice.empty()) where += "; last notice: " + game::SplashScene::lastNotice;
+  std::fprintf(stderr, "dancetiles: %s\n", where.c_str());
+}
+
+// Whether a panel opened `framesSinceOpen` frames ago has finished opening: at least half a
+// second, no tween moving anything, the camera at rest.
+bool openingEnded(engine::Engine& engine, long long framesSinceOpen) {
+  if (framesSinceOpen < 30) return false;
+  if (framesSinceOpen > 600) return true;  // something animates for ever: take the picture anyway
+  const game::MetroGame* board = game::MetroGame::instance.get();
+  return engine.tweens().activeCount() == 0 && !(board && board->isRoutineRunning("MoveCameraAngle"));
+}
+
 }  // namespace
 
 int runGame(const Options& options) {
@@ -260,13 +284,28 @@ int runGame(const Options& options) {
   int savesInFlight = 0;
 
   // The window runs until it is closed; a headless run stops after ten seconds of game time.
+  // Frames count from the board's first frame: the start-up waits for the network in wall time,
+  // and unpaced frames would use up the count before the board was ever shown.
   long long frames = options.frames < 0 ? (window ? 0 : 600) : options.frames;
-  if (options.screenshot && options.frames < 0) frames = 60;
+  // A screenshot of an opened panel is taken once its opening has ended; of the board, after a
+  // second of it.
+  const bool shootOpenedPanel = options.screenshot && options.open && options.frames < 0 && !options.benchFrames;
+  if (options.screenshot && options.frames < 0) frames = shootOpenedPanel ? 0 : 60;
   // The headless console ends itself once every call reported (or timed out).
   if (console && !window && options.frames < 0) frames = 0;
   if (options.benchFrames) frames = *options.benchFrames;
+  // A run that must end by itself gives up on a start-up that never reaches the board.
+  const bool boundedStartup = startup && (!window || frames > 0 || shootOpenedPanel);
+  const auto startupBegan = std::chrono::steady_clock::now();
+  long long openedAt = -1;  // the frame the --open panel was opened at
+  bool shotTaken = false;
   for (long long i = 0; frames == 0 || i < frames; ++i) {
     game::MetroGame* board = game::MetroGame::instance.get();
+    if (startup && !board && boundedStartup &&
+        std::chrono::steady_clock::now() - startupBegan > std::chrono::seconds(kStartupLimitSeconds)) {
+      reportStartupStop(engine, "did not reach the board within " + std::to_string(kStartupLimitSeconds) + " s");
+      return 1;
+    }
     if (board && !boardSeen) {
       boardSeen = true;
       engine::logInfo("board scene shown " +
@@ -279,8 +318,8 @@ int runGame(const Options& options) {
         };
       }
     }
-    // The frame-time benchmark measures the board: the start-up's frames do not count.
-    if (options.benchFrames && !boardSeen) --i;
+    // The start-up's frames do not count.
+    if (startup && !boardSeen) i = -1;
     if (player && board) player->beforeFrame(engine, *board);
     if (options.benchOnlineSaves && board && board->hasUserData && i > 0 && i % 60 == 0) {
       const auto asked = std::chrono::steady_clock::now();
@@ -290,16 +329,23 @@ int runGame(const Options& options) {
         if (ok) saveAcks.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
       });
     }
+    const bool shootNow = shootOpenedPanel && openedAt >= 0 && !shotTaken && openingEnded(engine, i - openedAt);
+    if (shootNow && window) window->screenshotNextFrame();
     if (window) {
-      window->runFrame(std::max(0LL, i), frames);
+      window->runFrame(i, frames);
       if (window->closeRequested()) break;  // closing the window quits without the exit question
     } else {
       engine.runFrame();
       pace();
     }
+    if (shootNow) {
+      shotTaken = true;
+      break;
+    }
     if (!panelOpened && options.open && game::MetroGame::instance && game::MetroGame::instance->hasUserData) {
       // Once the board has started, as if the player pressed the panel's button.
       panelOpened = true;
+      openedAt = std::max(0LL, i);  // the board may have come in this very frame
       if (!game::findPanelOpener(*options.open)->open(*game::MetroGame::instance)) {
         engine::logError("--open " + *options.open + ": the panel's buttons are not in this scene");
       }
@@ -319,6 +365,12 @@ int runGame(const Options& options) {
       }
     }
     if (engine.platform().quitRequested()) break;
+  }
+  if (startup && !boardSeen) {
+    // Ended (or closed) before the board was ever shown.
+    reportStartupStop(engine, "ended before the board");
+    if (auto code = quitCode(); code && *code != 0) return *code;
+    if (!window) return 1;
   }
   if (options.benchOnlineSaves) {
     std::printf("online save ack median %.2f ms over %zu saves\n", medianOf(saveAcks), saveAcks.size());

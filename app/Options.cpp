@@ -28,7 +28,10 @@ Options:
   --headless          run the scenes without a window or sound device
   --data-dir DIR      keep the player's data in DIR (default: $XDG_DATA_HOME/dancetiles,
                       else ~/.local/share/dancetiles)
-  --frames N          run N frames, then quit (0: until killed)
+  --frames N          run N frames of the board (counted from its first frame; the start-up's
+                      frames do not count), then quit (0: until killed); without a window the
+                      default is 600. A run that never reaches the board exits 1 and says
+                      where the start-up stopped
   --play SEED         press a direction drawn from a generator seeded with SEED whenever the board
                       waits for input (and try again after a game over); prints "turn DAY MOVE"
                       after each turn's device save
@@ -45,7 +48,9 @@ Options:
                       default: the system locale (LC_ALL, LC_MESSAGES, LANG); a language
                       without texts plays in English
   --window WxH        open the window at this size in pixels (default 540x960)
-  --screenshot FILE   write a PNG of the last frame to FILE (with --frames N: after N frames)
+  --screenshot FILE   write a PNG of the last frame to FILE (with --frames N: after N frames of
+                      the board; with --open and no --frames: once the panel has opened and
+                      its opening animation has ended; else after 60 frames of the board)
   --open PANEL        open a panel at start by pressing the buttons a player would (for
                       screenshots): danceset, danceset:stages, danceset:remixes,
                       shop, shop:items, shop:costumes, items:ban, items:change,

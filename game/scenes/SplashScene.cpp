@@ -208,7 +208,8 @@ engine::Routine SplashScene::versionGate(std::function<void(bool)> done) {
   auto confirmed = std::make_shared<bool>(false);
   const char* title = "Popup_Splash_UpdateNotice_Tiitle";
   const char* desc = "Popup_Splash_UpdateNotice_Description";
-  engine::logInfo(std::string("start-up notice: ") + title + " / " + desc);
+  lastNotice = std::string(title) + " / " + desc;
+  engine::logInfo("start-up notice: " + lastNotice);
   Callback onConfirm = [confirmed](int handle, const std::vector<std::any>&) {
     if (Popup::instance) Popup::instance->HideNotice(handle);
     *confirmed = true;
@@ -353,7 +354,8 @@ engine::Routine SplashScene::loadScene() {
 
 void SplashScene::showFailure(const char* titleKey, const char* descKey) {
   mFailed = true;
-  engine::logError(std::string("start-up notice: ") + titleKey + " / " + descKey);
+  lastNotice = std::string(titleKey) + " / " + descKey;
+  engine::logError("start-up notice: " + lastNotice);
   Callback onConfirm = [this](int, const std::vector<std::any>&) { QuitGame(); };
   if (Popup::instance) Popup::instance->ShowNotice(L(titleKey), L(descKey), onConfirm, nullptr);
   if (confirmNoticesAtOnce || !Popup::instance) onConfirm(0, {});

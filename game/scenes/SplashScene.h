@@ -26,6 +26,9 @@ class SplashScene : public engine::Behaviour {
   static inline std::string storeWebPage = kDownloadPage;
   static inline std::string packageIdentifier = "com.dancetiles.game";
   static inline std::string iosStoreId = "1490000000";
+  // The last notice the start-up showed ("title key / description key"), for a run that must say
+  // where the start-up stopped.
+  static inline std::string lastNotice;
 
   engine::Ref<engine::Slider> loadingBar;
   engine::Ref<engine::Text> statusText;
