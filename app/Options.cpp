@@ -75,7 +75,9 @@ Options:
                       early: no reward). MODE: watch (every advertisement loads at once),
                       slow (each load takes 2 s) or noload (nothing ever loads)
   --bench-online-saves
-                      with --bench-frames: save the record online every second meanwhile
+                      with --bench-frames (or --headless --realtime --frames N): save the
+                      record online every second meanwhile and print the median time from
+                      the save to its acknowledgement
   -h, --help          show this help
 
 In the window: arrow keys, mouse or touch swipes and a gamepad's D-pad or left stick move the

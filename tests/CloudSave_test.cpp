@@ -64,8 +64,23 @@ TEST_F(CloudSaveTest, WritesTheLiveRecordAndReportsTheWritesResult) {
   frames(3);
   EXPECT_FALSE(result.has_value()) << "the write is still on its way";
   database->writes[0].task->setResult();
-  frames(2);
-  EXPECT_EQ(result, std::optional<bool>(true));
+  frames(1);
+  EXPECT_EQ(result, std::optional<bool>(true)) << "told in the first frame after the write finished";
+}
+
+TEST_F(CloudSaveTest, SavesWaitingBehindAWriteAreEachToldInTheFrameTheirWriteEnds) {
+  std::vector<int> told;
+  board().SaveData(true, [&](bool) { told.push_back(1); });
+  board().SaveData(true, [&](bool) { told.push_back(2); });
+  board().SaveData(true, [&](bool) { told.push_back(3); });  // joins 2's pending write
+  ASSERT_EQ(database->writes.size(), 1u);
+  database->writes[0].task->setResult();
+  frames(1);
+  EXPECT_EQ(told, std::vector<int>{1});
+  ASSERT_EQ(database->writes.size(), 2u) << "the newest record follows";
+  database->writes[1].task->setResult();
+  frames(1);
+  EXPECT_EQ(told, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(CloudSaveTest, FailedWriteReportsFalseAndLogsIt) {

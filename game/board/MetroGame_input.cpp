@@ -15,6 +15,7 @@ void MetroGame::checkInput() {
   if (Popup::instance && Popup::instance->GetPopupCount() > 0) {
     mPressSeen = false;
     firstPressPos = {};
+    touchSaver = false;  // the release it marked was the dialog's
     return;
   }
   const engine::RuntimePlatform kind = engine::Engine::current().platform().kind;

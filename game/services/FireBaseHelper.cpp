@@ -356,20 +356,28 @@ engine::Routine FireBaseHelper::setPlayData(std::string userCode, UserData playD
     report(false);
     co_return;
   }
+  // The write tells this save as soon as its answer is seen; a save whose routine was stopped
+  // meanwhile (its owner went) hears nothing.
+  auto alive = std::make_shared<bool>(true);
+  auto waiter = [weak = std::weak_ptr<bool>(alive), callback = std::move(saveCallback)](bool ok) {
+    if (weak.lock() && callback) callback(ok);
+  };
   // One write in flight, so an older record never lands after a newer one.
   std::shared_ptr<CloudWrite> mine;
   if (!mInFlight) {
-    mine = mInFlight = std::make_shared<CloudWrite>(CloudWrite{userCode, std::move(playData), std::nullopt});
+    mine = mInFlight = std::make_shared<CloudWrite>(CloudWrite{userCode, std::move(playData), std::nullopt, {}});
+    mine->waiters.push_back(std::move(waiter));
     startRoutine("CloudWrites", runWrites());
   } else if (mPending) {
     mPending->userCode = std::move(userCode);
     mPending->record = std::move(playData);
     mine = mPending;
+    mine->waiters.push_back(std::move(waiter));
   } else {
-    mine = mPending = std::make_shared<CloudWrite>(CloudWrite{std::move(userCode), std::move(playData), std::nullopt});
+    mine = mPending = std::make_shared<CloudWrite>(CloudWrite{std::move(userCode), std::move(playData), std::nullopt, {}});
+    mine->waiters.push_back(std::move(waiter));
   }
   while (!mine->result) co_await engine::nextFrame();
-  report(*mine->result);
 }
 
 engine::Routine FireBaseHelper::runWrites() {
@@ -388,6 +396,10 @@ engine::Routine FireBaseHelper::runWrites() {
       write->result = true;
     }
     mInFlight = std::exchange(mPending, nullptr);
+    const bool more = mInFlight != nullptr;
+    // A waiter may save again: with nothing in flight that save starts writes of its own.
+    for (auto& waiter : std::exchange(write->waiters, {})) waiter(*write->result);
+    if (!more) co_return;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Routine.h"
 #include "game/progression/UserData.h"
@@ -89,6 +90,8 @@ class FireBaseHelper : public GenericSingleton<FireBaseHelper>, public WaitForTa
     std::string userCode;
     UserData record;
     std::optional<bool> result;
+    // Told in the frame the write's answer is seen, not a frame later by their own polling.
+    std::vector<std::function<void(bool)>> waiters;
   };
   engine::Routine runWrites();
   void logAuthState();
