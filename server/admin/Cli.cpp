@@ -44,7 +44,7 @@ const std::map<std::string, std::string> kHelp = {
      "                        [--max-connections-per-address N]\n"
      "                        [--device-limit N] [--coupon-limit N] [--code-limit N]\n"
      "                        [--node-quota N] [--byte-quota N] [--write-limit N] [--session-quota N]\n"
-     "                        [--trust-proxy] [--console HOST:PORT]\n"
+     "                        [--trust-proxy] [--console HOST:PORT [--console-name NAME,...]]\n"
      "  --listen        address to listen on (default 127.0.0.1:8080; env DANCETILES_LISTEN);\n"
      "                  port 0 picks a free one, printed on start\n"
      "  --db            sqlite:PATH or postgresql://… (env DANCETILES_DB)\n"
@@ -66,6 +66,8 @@ const std::map<std::string, std::string> kHelp = {
      "                  the last X-Forwarded-For entry (only when the balancer sets it)\n"
      "  --console       serve the operators' web console on this address, e.g. 127.0.0.1:8081\n"
      "                  (keep it off the public network; HTTPS too when --tls-cert is given)\n"
+     "  --console-name  further host names the console answers under (a tunnel's or proxy's);\n"
+     "                  any other Host is answered 421\n"
      "Stops on SIGINT or SIGTERM.\n"},
     {"version",
      "dancetiles-server version set VERSION [--force] [--db URL]\n"
@@ -106,7 +108,7 @@ OptionSet optionsOf(const std::string& command, const std::string& sub) {
     return a;
   };
   if (command == "serve")
-    return {{"--listen", "--console", "--tls-cert", "--tls-key", "--threads", "--workers", "--max-connections", "--max-connections-per-address", "--device-limit",
+    return {{"--listen", "--console", "--console-name", "--tls-cert", "--tls-key", "--threads", "--workers", "--max-connections", "--max-connections-per-address", "--device-limit",
              "--coupon-limit", "--code-limit", "--node-quota", "--byte-quota", "--write-limit", "--session-quota"},
             {"--trust-proxy"}};
   if (command == "version") return {{}, sub == "set" ? std::set<std::string>{"--force"} : std::set<std::string>{}};
@@ -316,6 +318,17 @@ int Cli::serve(Options& o) {
     if (h.rfind("127.", 0) != 0 && h != "::1" && h != "localhost")
       mErr << "warning: the operators' console listens on " << h
            << ", not only on this machine; keep it behind a firewall or use 127.0.0.1 and a tunnel\n";
+    // The console answers only under its listen address and these names (Host header).
+    if (h == "127.0.0.1" || h == "::1") config.consoleNames.push_back("localhost");
+    std::string names = o.get("--console-name", "");
+    for (size_t at = 0; at <= names.size() && !names.empty();) {
+      const size_t comma = std::min(names.find(',', at), names.size());
+      if (comma > at) config.consoleNames.push_back(names.substr(at, comma - at));
+      at = comma + 1;
+    }
+  } else if (o.has("--console-name")) {
+    mErr << "--console-name needs --console\n";
+    return 2;
   }
   for (auto [name, target] : {std::pair<const char*, int*>{"--threads", &config.threads},
                               {"--workers", &config.workerThreads},

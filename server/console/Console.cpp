@@ -16,10 +16,15 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kSessionCookie = "dt_console";
-constexpr const char* kPresignCookie = "dt_console_presign";
+// Under TLS the cookies carry the __Host- prefix: a browser then takes them only from this
+// secure origin, so a page on another port of the host cannot set one of that name.
+std::string sessionCookie(bool tls) { return tls ? "__Host-dt_console" : "dt_console"; }
+std::string presignCookie(bool tls) { return tls ? "__Host-dt_console_presign" : "dt_console_presign"; }
 
-std::optional<std::string> cookie(const HttpRequest& req, std::string_view name) {
+// Every value of the cookie `name` the request carries, in order: a page elsewhere on the host
+// may have set one of the same name beside ours, and it comes first.
+std::vector<std::string> cookies(const HttpRequest& req, std::string_view name) {
+  std::vector<std::string> out;
   for (const auto& [k, v] : req.headers) {
     if (!equalsIgnoreCase(k, "Cookie")) continue;
     std::string_view rest = v;
@@ -29,10 +34,15 @@ std::optional<std::string> cookie(const HttpRequest& req, std::string_view name)
       rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
       while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
       size_t eq = part.find('=');
-      if (eq != std::string_view::npos && part.substr(0, eq) == name) return std::string(part.substr(eq + 1));
+      if (eq != std::string_view::npos && part.substr(0, eq) == name) out.emplace_back(part.substr(eq + 1));
     }
   }
-  return std::nullopt;
+  return out;
+}
+
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 std::string optDate(const Cell& c) { return c ? formatIsoUtc(cellInt(c)) : ""; }
@@ -105,6 +115,14 @@ HttpResponse Console::handle(const HttpRequest& req) {
   res.setHeader("Cache-Control", "no-store");
   Call call{req, res, std::nullopt, nullptr};
   Status st;
+  // A foreign name in Host is a page of another site that had its name point here (DNS
+  // rebinding): it gets nothing, not even the sign-in page.
+  if (!servesHost(req)) {
+    res.status = 421;
+    res.setBody(dumpJson(json{{"error", "this console does not serve the host name " + req.headerValue("Host")}}),
+                "application/json");
+    return res;
+  }
   try {
     st = route(call);
   } catch (const std::exception& e) {
@@ -122,6 +140,61 @@ HttpResponse Console::handle(const HttpRequest& req) {
   return res;
 }
 
+void Console::setServedAddress(const std::string& host, int port) {
+  mHosts.clear();
+  std::vector<std::string> names{host};
+  for (const std::string& n : mConfig.extraHostNames) names.push_back(n);
+  const int defaultPort = mConfig.tls ? 443 : 80;
+  for (std::string n : names) {
+    if (n.find(':') != std::string::npos && n.front() != '[') n = "[" + n + "]";  // an IPv6 address
+    n = lowerCase(n);
+    mHosts.push_back(n + ":" + std::to_string(port));
+    if (port == defaultPort) mHosts.push_back(n);
+  }
+}
+
+bool Console::servesHost(const HttpRequest& req) const {
+  if (mHosts.empty()) return true;  // not told its address (a test of the calls alone)
+  const std::string host = lowerCase(req.headerValue("Host"));
+  for (const std::string& h : mHosts) {
+    if (h == host) return true;
+  }
+  return false;
+}
+
+int64_t Console::signInWait(const std::string& address) {
+  std::lock_guard lock(mFailuresMutex);
+  auto it = mFailures.find(address);
+  if (it == mFailures.end()) return 0;
+  const int64_t now = mConfig.now();
+  const int64_t ends = it->second.windowStartMs + 60000;
+  if (now >= ends || it->second.count < kSignInFailuresPerMinute) return 0;
+  return (ends - now + 999) / 1000;
+}
+
+void Console::countFailedSignIn(const std::string& address) {
+  std::lock_guard lock(mFailuresMutex);
+  const int64_t now = mConfig.now();
+  // Addresses whose minute is long over are forgotten, so a flood of addresses cannot grow this.
+  if (mFailures.size() > 10000) {
+    std::erase_if(mFailures, [now](const auto& kv) { return now - kv.second.windowStartMs > 120000 && kv.second.unlogged == 0; });
+  }
+  SignInFailures& f = mFailures[address];
+  if (now - f.windowStartMs >= 60000) {
+    f.windowStartMs = now;
+    f.count = 0;
+  }
+  ++f.count;
+  ++f.unlogged;
+  if (f.loggedMs < 0 || now - f.loggedMs >= 60000) {
+    // The token itself is never logged, right or wrong.
+    logInfo("console: refused a sign-in with a wrong token from " + address +
+            (f.unlogged > 1 ? " (" + std::to_string(f.unlogged) + " refusals since the last line)" : std::string()));
+    f.loggedMs = now;
+    f.unlogged = 0;
+  }
+}
+
 Status Console::route(Call& call) {
   const HttpRequest& req = call.req;
   const std::string& path = req.path;
@@ -135,8 +208,7 @@ Status Console::route(Call& call) {
     std::string page = consoleAsset("index.html");
     const std::string mark = "@PRESIGN@";
     page.replace(page.find(mark), mark.size(), presign);
-    call.res.setHeader("Set-Cookie",
-                       std::string(kPresignCookie) + "=" + presign + "; Path=/; HttpOnly; SameSite=Strict" + secure);
+    call.res.setHeader("Set-Cookie", presignCookie(mConfig.tls) + "=" + presign + "; Path=/; HttpOnly; SameSite=Strict" + secure);
     call.res.setBody(std::move(page), "text/html; charset=utf-8");
     return Status::ok();
   }
@@ -147,10 +219,27 @@ Status Console::route(Call& call) {
   }
   if (path.rfind("/api/", 0) != 0) return Status::error(Code::NotFound, "no such page");
 
-  if (auto id = cookie(req, kSessionCookie)) {
-    auto s = mOperators.session(*id);
-    if (s) call.session = std::move(s.value());
-    else if (s.status().code() != Code::Unauthorized) return s.status();
+  // The cookie alone is no credential: every call but the sign-in also carries the token the
+  // sign-in gave to the page, and the session is the one of the request's cookies whose token
+  // it is (a cookie of our name tossed in beside ours by another page is passed over).
+  const std::string sent = req.headerValue("X-CSRF-Token");
+  bool anyLiveSession = false;
+  for (const std::string& id : cookies(req, sessionCookie(mConfig.tls))) {
+    auto s = mOperators.session(id);
+    if (!s) {
+      if (s.status().code() != Code::Unauthorized) return s.status();
+      continue;
+    }
+    anyLiveSession = true;
+    if (!sent.empty() && constantTimeEquals(s->csrf, sent)) {
+      call.session = std::move(s.value());
+      break;
+    }
+  }
+  const bool signingIn = path == "/api/signin" && req.method == "POST";
+  if (!signingIn && !call.session) {
+    if (!anyLiveSession) return Status::error(Code::Unauthorized, "not signed in");
+    return forbidden("the page's token does not match; sign in again");
   }
 
   if (req.method == "POST") {
@@ -163,14 +252,12 @@ Status Console::route(Call& call) {
       const std::string own = std::string(mConfig.tls ? "https://" : "http://") + req.headerValue("Host");
       if (*origin != own) return forbidden("the request comes from another site");
     }
-    const std::string sent = req.headerValue("X-CSRF-Token");
-    if (path == "/api/signin") {
-      auto expected = cookie(req, kPresignCookie);
-      if (!expected || expected->empty() || !constantTimeEquals(*expected, sent))
-        return forbidden("reload the page and sign in again");
-    } else {
-      if (!call.session) return Status::error(Code::Unauthorized, "not signed in");
-      if (!constantTimeEquals(call.session->csrf, sent)) return forbidden("the page's token does not match; reload it");
+    if (signingIn) {
+      bool matched = false;
+      for (const std::string& expected : cookies(req, presignCookie(mConfig.tls))) {
+        if (!expected.empty() && !sent.empty() && constantTimeEquals(expected, sent)) matched = true;
+      }
+      if (!matched) return forbidden("reload the page and sign in again");
     }
     auto body = parseJsonValue(req.body.empty() ? "{}" : req.body);
     if (!body) return body.status();
@@ -187,7 +274,8 @@ Status Console::route(Call& call) {
 
   if (get) {
     if (path == "/api/session") {
-      call.sendJson(json{{"operator", who}, {"csrf", call.session->csrf}});
+      // The page already holds the token; it is never handed out again.
+      call.sendJson(json{{"operator", who}});
       return Status::ok();
     }
     if (path == "/api/overview") return overview(call);
@@ -200,8 +288,7 @@ Status Console::route(Call& call) {
   if (path == "/api/signout") {
     if (auto st = mOperators.endSession(call.session->id); !st) return st;
     log("signed out");
-    call.res.setHeader("Set-Cookie", std::string(kSessionCookie) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0" +
-                                         secure);
+    call.res.setHeader("Set-Cookie", sessionCookie(mConfig.tls) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0" + secure);
     call.sendJson(json{{"ok", true}});
     return Status::ok();
   }
@@ -226,11 +313,16 @@ Status Console::route(Call& call) {
 }
 
 Status Console::signIn(Call& call) {
+  const std::string& address = call.req.clientAddress;
+  if (const int64_t wait = signInWait(address); wait > 0) {
+    countFailedSignIn(address);  // refused too: the log line counts it
+    call.res.setHeader("Retry-After", std::to_string(wait));
+    return Status::error(Code::TooManyRequests, "too many wrong tokens from this address; try again in " +
+                                                    std::to_string(wait) + " s");
+  }
   auto name = mOperators.authenticate(stringField(call.body, "token"));
   if (!name) {
-    // The token itself is never logged, right or wrong.
-    if (name.status().code() == Code::Unauthorized)
-      logInfo("console: refused a sign-in with a wrong token from " + call.req.clientAddress);
+    if (name.status().code() == Code::Unauthorized) countFailedSignIn(address);
     return name.status().code() == Code::Unauthorized
                ? Status::error(Code::Unauthorized, "this is not an operator token")
                : name.status();
@@ -238,7 +330,7 @@ Status Console::signIn(Call& call) {
   auto s = mOperators.startSession(*name);
   if (!s) return s.status();
   logInfo("console: operator " + *name + " signed in from " + call.req.clientAddress);
-  call.res.setHeader("Set-Cookie", std::string(kSessionCookie) + "=" + s->id + "; Path=/; HttpOnly; SameSite=Strict" +
+  call.res.setHeader("Set-Cookie", sessionCookie(mConfig.tls) + "=" + s->id + "; Path=/; HttpOnly; SameSite=Strict" +
                                        (mConfig.tls ? "; Secure" : ""));
   call.sendJson(json{{"operator", s->name}, {"csrf", s->csrf}});
   return Status::ok();

@@ -120,6 +120,10 @@ def chromium():
         opts.add_argument(flag)
     profile = tempfile.mkdtemp(prefix="dt-chromium-")
     opts.add_argument("--user-data-dir=" + profile)
+    # Downloads (the batch CSV) land in the profile, where a test opens them as a spreadsheet would.
+    os.makedirs(os.path.join(profile, "downloads"))
+    opts.add_experimental_option("prefs", {"download.default_directory": os.path.join(profile, "downloads"),
+                                           "download.prompt_for_download": False})
     if os.geteuid() == 0:
         opts.add_argument("--no-sandbox")  # Chromium's sandbox cannot run as root
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
@@ -221,10 +225,27 @@ class ConsoleInTheBrowser(unittest.TestCase):
         self.assertEqual(self.find("#b-result a").get_attribute("download"), "GIFT.csv")
         batch = self.wait_text("#batch-table tbody", "GIFT")
         self.assertIn("1 Change", batch)
+        rows = self.csv_rows()
+        self.assertEqual(rows[0], ["code"])
+        self.assertEqual(len(rows), 4)
+        self.assertTrue(all(len(r) == 1 and r[0].startswith("GIFT") and len(r[0]) == 14 for r in rows[1:]), rows)
+
+        # A prefix a spreadsheet would run as a formula, with a quote and a comma in it, stays text.
+        for prefix in ('=1+1,"', "@SUM(1),", "+1,", "-1,"):
+            self.type_into("#b-prefix", prefix)
+            self.type_into("#b-count", "2")
+            self.find("#batch-form button").click()
+            self.wait.until(lambda _: self.find("#b-result a").get_attribute("download") == prefix + ".csv")
+            rows = self.csv_rows()
+            self.assertEqual(len(rows), 3, rows)
+            for cells in rows[1:]:
+                self.assertEqual(len(cells), 1, cells)
+                self.assertTrue(cells[0].startswith("'" + prefix), cells)
 
         # ...works in the game, and its use shows when the operator looks again.
         auth, user_code = self.server.new_player()
-        record = {"celebrity": 25, "dancePoint": 120, "day": 3, "crc": 4660}
+        # A string value with a right-to-left override: shown escaped, so the line reads as stored.
+        record = {"celebrity": 25, "dancePoint": 120, "day": 3, "crc": 4660, "note": "coins \u202e00001"}
         self.server.game("PUT", f"/db/PlayData/{user_code}", auth, json.dumps(record))
         self.server.game("POST", "/leaderboard/TotalDancePoint", auth, json.dumps({"value": 120}))
         self.assertEqual(self.server.redeem(auth, user_code, "SPRING27"), ("COUPON_VALID", "COUPON_CONFIRMED"))
@@ -244,6 +265,8 @@ class ConsoleInTheBrowser(unittest.TestCase):
         self.assertIn("confirmed", coupons)
         self.assertIn("5 Celeb, 2 Ban", coupons)
         self.assertEqual(json.loads(self.find("#p-record").text), record)
+        self.assertNotIn("\u202e", self.find("#p-record").text)
+        self.assertIn("\\u202e", self.find("#p-record").text)
         self.assertEqual(self.find("#p-record").tag_name, "pre")  # shown, not editable
         self.shot("player")
 
@@ -269,6 +292,24 @@ class ConsoleInTheBrowser(unittest.TestCase):
                      "console: operator alice created a batch of 3 single-use coupons with prefix GIFT", f"console: operator alice looked up player {user_code}"):
             self.assertIn(line, log)
         self.assertNotIn(self.server.tokens["alice"], log)
+
+    def csv_text(self):
+        """Downloads the batch's CSV through the page's link and reads the file the browser saved."""
+        folder = os.path.join(self.profile, "downloads")
+        before = set(os.listdir(folder))
+        self.find("#b-result a").click()
+        def saved(_):
+            fresh = [f for f in set(os.listdir(folder)) - before
+                     if not f.endswith(".crdownload") and os.path.getsize(os.path.join(folder, f)) > 0]
+            return fresh[0] if fresh else None
+        name = self.wait.until(saved)
+        with open(os.path.join(folder, name), newline="") as f:
+            return f.read()
+
+    def csv_rows(self):
+        import csv
+        import io
+        return list(csv.reader(io.StringIO(self.csv_text(), newline="")))
 
     def coupon_cells(self, code):
         from selenium.common.exceptions import StaleElementReferenceException
@@ -357,15 +398,18 @@ class ConsoleRefusesOutsiders(unittest.TestCase):
         status, _, _ = s.request("POST", "/api/coupons/create", create,
                                  {**json_type, "Cookie": b_cookie, "X-CSRF-Token": alice["csrf"]})
         self.assertEqual(status, 403)
-        # Each session says whose it is.
-        for cookie, name in ((a_cookie, "alice"), (b_cookie, "bob")):
-            status, _, answer = s.request("GET", "/api/session", None, {"Cookie": cookie})
+        # Each session says whose it is, to its own token only.
+        for cookie, token, name in ((a_cookie, alice["csrf"], "alice"), (b_cookie, bob["csrf"], "bob")):
+            status, _, answer = s.request("GET", "/api/session", None, {"Cookie": cookie, "X-CSRF-Token": token})
             self.assertEqual((status, json.loads(answer)["operator"]), (200, name))
+            self.assertNotIn("csrf", json.loads(answer), "the token is never handed out again")
+        status, _, _ = s.request("GET", "/api/session", None, {"Cookie": b_cookie, "X-CSRF-Token": alice["csrf"]})
+        self.assertEqual(status, 403)
         # A removed operator's session ends at once.
         subprocess.run([BINARY, "operator", "remove", "bob", "--db", s.db], check=True, capture_output=True)
-        status, _, _ = s.request("GET", "/api/session", None, {"Cookie": b_cookie})
+        status, _, _ = s.request("GET", "/api/session", None, {"Cookie": b_cookie, "X-CSRF-Token": bob["csrf"]})
         self.assertEqual(status, 401)
-        status, _, answer = s.request("GET", "/api/coupons", None, {"Cookie": a_cookie})
+        status, _, answer = s.request("GET", "/api/coupons", None, {"Cookie": a_cookie, "X-CSRF-Token": alice["csrf"]})
         self.assertEqual(status, 200)
         self.assertNotIn("STOLEN1", answer)
 
@@ -388,7 +432,7 @@ class ConsoleRefusesOutsiders(unittest.TestCase):
                 status, _, answer = s.request("POST", "/api/coupons/create", body,
                                               {"Content-Type": ctype, "Cookie": cookie, **extra})
                 self.assertEqual(status, 403, answer)
-        status, _, answer = s.request("GET", "/api/coupons", None, {"Cookie": cookie})
+        status, _, answer = s.request("GET", "/api/coupons", None, {"Cookie": cookie, "X-CSRF-Token": alice["csrf"]})
         self.assertEqual(status, 200)
         self.assertNotIn("EVIL1", answer)
         self.assertNotIn("EVIL1", s.log_text())
@@ -413,6 +457,120 @@ class ConsoleRefusesOutsiders(unittest.TestCase):
         db.close()
         for secret in (s.tokens["alice"], s.tokens["bob"], session):
             self.assertNotIn(secret, dump)
+
+
+class ConsoleUnderASecondProbe(unittest.TestCase):
+    """What a page or service on another port of the host can do with what it receives there."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = ServerRun()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def signed_in(self, name="alice"):
+        status, headers, session = self.server.sign_in(self.server.tokens[name])
+        self.assertEqual(status, 200, session)
+        return headers["Set-Cookie"].split(";")[0], session["csrf"]
+
+    def test_the_cookie_alone_opens_no_call_and_hands_out_no_token(self):
+        s = self.server
+        auth, user_code = s.new_player()
+        cookie, _ = self.signed_in()
+        json_type = {"Content-Type": "application/json"}
+        calls = [("GET", "/api/session", None), ("GET", "/api/overview", None), ("GET", "/api/coupons", None),
+                 ("GET", "/api/leaderboard?category=TotalDancePoint", None),
+                 ("GET", "/api/player?code=" + user_code, None),
+                 ("POST", "/api/coupons/create", json.dumps({"code": "STOLEN2", "celeb": 999999})),
+                 ("POST", "/api/coupons/batch", json.dumps({"prefix": "X", "count": 5})),
+                 ("POST", "/api/coupons/disable", json.dumps({"code": "SPRING27"})),
+                 ("POST", "/api/version", json.dumps({"version": "9.9.9-release.1+1", "force": True})),
+                 ("POST", "/api/signout", None)]
+        for method, path, body in calls:
+            with self.subTest(f"{method} {path}"):
+                headers = {"Cookie": cookie, **(json_type if method == "POST" else {})}
+                status, _, answer = s.request(method, path, body, headers)
+                self.assertIn(status, (401, 403), answer)
+                self.assertNotIn("csrf", answer)
+        log = s.log_text()
+        self.assertNotIn("STOLEN2", log)
+        # An image tag on a page of the host loads the player's page with the cookie: no audit line
+        # in the operator's name.
+        self.assertNotIn("looked up player " + user_code, log)
+        # The session itself still works with its token.
+        status, _, _ = s.request("GET", "/api/session", None, {"Cookie": cookie, "X-CSRF-Token": self.signed_in()[1]})
+        self.assertEqual(status, 403, "another sign-in's token is not this session's")
+
+    def test_a_tossed_cookie_beside_the_real_one_locks_nobody_out(self):
+        s = self.server
+        status, headers, page = s.request("GET", "/")
+        presign = re.search(r'name="dt-presign" content="([0-9a-f]+)"', page).group(1)
+        real_presign = headers["Set-Cookie"].split(";")[0]
+        # The other page's cookie comes first (a longer path sorts first in the browser).
+        tossed = "dt_console_presign=" + "0" * 32 + "; " + real_presign
+        status, headers, data = s.request("POST", "/api/signin", json.dumps({"token": s.tokens["alice"]}),
+                                          {"Content-Type": "application/json", "X-CSRF-Token": presign, "Cookie": tossed})
+        self.assertEqual(status, 200, data)
+        real, csrf = headers["Set-Cookie"].split(";")[0], json.loads(data)["csrf"]
+        for name, cookie in (("before", "dt_console=" + "0" * 64 + "; " + real), ("after", real + "; dt_console=" + "0" * 64)):
+            with self.subTest(name):
+                status, _, answer = s.request("GET", "/api/overview", None, {"Cookie": cookie, "X-CSRF-Token": csrf})
+                self.assertEqual(status, 200, answer)
+
+    def test_a_foreign_host_name_is_misdirected(self):
+        s = self.server
+        for host in ("evil.example", f"evil.example:{s.port}", f"127.0.0.2:{s.port}", f"127.0.0.1:{s.port + 1}"):
+            for method, path, body in (("GET", "/", None), ("POST", "/api/signin", "{}")):
+                with self.subTest(host=host, path=path):
+                    status, _, _ = s.request(method, path, body, {"Host": host, "Content-Type": "application/json"})
+                    self.assertEqual(status, 421)
+        for host in (f"127.0.0.1:{s.port}", f"localhost:{s.port}", f"LOCALHOST:{s.port}"):
+            with self.subTest(host=host):
+                status, _, _ = s.request("GET", "/", None, {"Host": host})
+                self.assertEqual(status, 200)
+
+    def test_stored_texts_are_checked_and_codes_and_versions_refuse_what_the_game_misreads(self):
+        s = self.server
+        cookie, csrf = self.signed_in()
+        headers = {"Content-Type": "application/json", "Cookie": cookie, "X-CSRF-Token": csrf}
+        for code in ("GIFT\u202e01", "GIFT\u0085", "\u2066GIFT"):
+            with self.subTest(code=code):
+                status, _, answer = s.request("POST", "/api/coupons/create", json.dumps({"code": code, "celeb": 1}), headers)
+                self.assertEqual(status, 400, answer)
+        status, _, answer = s.request("POST", "/api/version", json.dumps({"version": "01.0.0-release.4+20"}), headers)
+        self.assertEqual(status, 400, answer)
+        self.assertEqual(s.game("GET", "/latestVersion"), "1.0.0-release.4+20 /-/ false")
+
+
+class ConsoleSignInLimit(unittest.TestCase):
+    def test_a_burst_of_wrong_tokens_is_limited_and_logged_once(self):
+        server = ServerRun()
+        try:
+            statuses, retry = [], None
+            status, headers, page = server.request("GET", "/")
+            presign = re.search(r'name="dt-presign" content="([0-9a-f]+)"', page).group(1)
+            cookie = headers["Set-Cookie"].split(";")[0]
+            conn = server.connection()
+            for _ in range(300):
+                conn.request("POST", "/api/signin", body=json.dumps({"token": "0" * 64}),
+                             headers={"Content-Type": "application/json", "X-CSRF-Token": presign, "Cookie": cookie})
+                r = conn.getresponse()
+                r.read()
+                statuses.append(r.status)
+                retry = r.getheader("Retry-After") or retry
+            conn.close()
+            self.assertEqual(statuses[:10], [401] * 10)
+            self.assertEqual(set(statuses[10:]), {429})
+            self.assertTrue(retry and 0 < int(retry) <= 60, retry)
+            # Even the right token waits out the minute.
+            status, _, _ = server.sign_in(server.tokens["alice"])
+            self.assertEqual(status, 429)
+            lines = [l for l in server.log_text().splitlines() if "refused a sign-in" in l]
+            self.assertEqual(len(lines), 1, lines)
+        finally:
+            server.stop()
 
 
 class ConsoleUnderTls(unittest.TestCase):

@@ -6,9 +6,11 @@ namespace dtserver {
 namespace {
 
 // Reads 1 to 9 digits at `pos` (so the number fits the client's 32-bit integer).
+// A number as the game prints it back: no leading zero (0 itself aside), at most nine digits.
 bool readNumber(const std::string& s, size_t& pos) {
   size_t start = pos;
   while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') ++pos;
+  if (pos - start > 1 && s[start] == '0') return false;
   return pos > start && pos - start <= 9;
 }
 

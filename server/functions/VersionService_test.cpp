@@ -10,7 +10,8 @@ TEST(VersionService, AcceptsOnlyWhatTheClientReads) {
     EXPECT_TRUE(VersionService::isClientReadable(good)) << good;
   for (const char* bad : {"", "1.0.0", "1.0.0-release.4", "1.0.0-gamma.4+20", "v1.0.0-release.4+20",
                           "1.0.0-release.4+20 ", "1.0.0-release.4+20/-/true", "1.0.0-release.4+9999999999",
-                          "1.0.0-Release.4+20"})
+                          "1.0.0-Release.4+20", "01.0.0-release.4+20", "1.00.0-release.4+20", "1.0.0-release.04+20",
+                          "1.0.0-release.4+020"})
     EXPECT_FALSE(VersionService::isClientReadable(bad)) << bad;
 }
 

@@ -336,4 +336,12 @@ TEST_P(CouponRedemptionId, TheIdBelongsToOnePlayerAndMustBeWellFormed) {
 DT_INSTANTIATE_BACKENDS(CouponRedemptionId);
 
 }  // namespace
+TEST_P(Coupons, CodesRefuseControlAndTextDirectionCharacters) {
+  for (const char* bad : {"GIFT\x01", "GIFT\x7f", "GIFT\xc2\x85", "GIFT\xe2\x80\xae" "01", "\xe2\x81\xa6GIFT", "GI\xe2\x80\x8fFT",
+                          "GIFT\xd8\x9c"}) {
+    EXPECT_EQ(service().createShared(bad, terms(1)).code(), Code::BadRequest) << bad;
+  }
+  EXPECT_TRUE(service().createShared("\xea\xb2\xa8\xec\x9a\xb8 2027", terms(1)).isOk()) << "Hangul and a space are text";
+}
+
 }  // namespace dtserver::testing

@@ -591,6 +591,7 @@ Status Server::startConsole() {
   cc.now = mConfig.now;
   cc.reservationTtlMs = mConfig.reservationTtlMs;
   cc.metricsText = [this] { return mApi->metrics().prometheusText(); };
+  cc.extraHostNames = mConfig.consoleNames;
   mConsole = std::make_unique<Console>(*mStore, cc);
   Console* console = mConsole.get();
   // A few operators: one I/O thread and a handful of workers are plenty.
@@ -600,6 +601,7 @@ Status Server::startConsole() {
   if (auto st = t->listen(mConfig.consoleHost, mConfig.consolePort, mConfig.tlsCert, mConfig.tlsKey); !st)
     return Status::error(st.code(), st.message() + " (the console)");
   mConsolePort = t->acceptor.local_endpoint().port();
+  mConsole->setServedAddress(mConfig.consoleHost, mConsolePort);
   t->start();
   mConsoleTransport = std::move(t);
   logInfo("operators' console on " + mConfig.consoleHost + ":" + std::to_string(mConsolePort));

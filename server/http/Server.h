@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/core/Clock.h"
 #include "server/core/SvStatus.h"
@@ -49,6 +50,8 @@ struct ServerConfig {
   // The operators' web console on an address of its own (port 0 picks one); none when empty.
   std::string consoleHost;
   int consolePort = 0;
+  // Further host names the console answers under (--console-name), e.g. a tunnel's or proxy's.
+  std::vector<std::string> consoleNames;
 };
 
 class Server {

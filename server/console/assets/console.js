@@ -1,9 +1,12 @@
 // The operators' console: signs in with a token, then shows and changes what the server's
-// command line does. Every change is a JSON POST with the session's CSRF token.
+// command line does. Every call carries the token the sign-in gave this page: the session
+// cookie alone (which other ports of the host receive too) opens nothing. The token lives in
+// this tab's sessionStorage, which only this origin reads, so a reload keeps the session.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
-let csrf = null;
+const kTokenKey = "dt-console-token";
+let csrf = sessionStorage.getItem(kTokenKey);
 let lastCounts = null;  // {time, counts by function} of the previous health refresh
 let refreshTimer = null;
 
@@ -22,18 +25,38 @@ function notice(text, good) {
   n.className = text ? (good ? "ok" : "bad") : "";
 }
 
+// Stored texts as an operator must read them: control and bidirectional characters (which
+// could reverse or hide part of a line) shown as visible \u escapes.
+function shown(text) {
+  return String(text).replace(/[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u2028\u2029\u202a-\u202e\u2066-\u2069\ufeff]/g,
+    (c) => "\\u" + c.charCodeAt(0).toString(16).padStart(4, "0"));
+}
+
+// One cell of the batch CSV (RFC 4180): always quoted, and a cell a spreadsheet would run as a
+// formula starts with a ' so that it shows as text.
+function csvCell(value) {
+  let text = String(value);
+  if (/^[=+\-@\t\r]/.test(text)) text = "'" + text;
+  return '"' + text.replace(/"/g, '""') + '"';
+}
+
+function csvOf(codes) { return [csvCell("code"), ...codes.map(csvCell)].join("\r\n") + "\r\n"; }
+
 async function call(method, path, body) {
   const headers = {};
   const init = { method, headers, credentials: "same-origin" };
+  const signingIn = path === "/api/signin";
+  const token = signingIn ? document.querySelector('meta[name="dt-presign"]').content : csrf;
+  if (token) headers["X-CSRF-Token"] = token;
   if (method === "POST") {
     headers["Content-Type"] = "application/json";
-    headers["X-CSRF-Token"] = csrf || document.querySelector('meta[name="dt-presign"]').content;
     init.body = JSON.stringify(body || {});
   }
   const res = await fetch(path, init);
   let data = null;
   try { data = await res.json(); } catch (e) { data = null; }
-  if (res.status === 401 && path !== "/api/signin" && path !== "/api/session") {
+  if ((res.status === 401 || res.status === 403 && data && /sign in again/.test(data.error || "")) &&
+      path !== "/api/signin" && path !== "/api/session") {
     showSignIn("Your session has ended; sign in again.");
   }
   if (!res.ok) throw new Error((data && data.error) || ("the server answered " + res.status));
@@ -42,6 +65,7 @@ async function call(method, path, body) {
 
 function showSignIn(message) {
   csrf = null;
+  sessionStorage.removeItem(kTokenKey);
   if (refreshTimer) clearInterval(refreshTimer);
   refreshTimer = null;
   $("app").hidden = true;
@@ -52,7 +76,10 @@ function showSignIn(message) {
 }
 
 function showApp(session) {
-  csrf = session.csrf;
+  if (session.csrf) {
+    csrf = session.csrf;
+    sessionStorage.setItem(kTokenKey, csrf);
+  }
   $("operator-name").textContent = "Signed in as " + session.operator;
   $("signin-view").hidden = true;
   $("who").hidden = false;
@@ -152,13 +179,13 @@ function renderCoupons(c) {
     const button = el("button", s.disabled ? "disabled" : "Disable", "danger small");
     button.disabled = s.disabled;
     button.addEventListener("click", () => disable(s.code));
-    const tr = row([[s.code, "code"], rewardsText(s.terms), worksText(s.terms), [number(s.confirmed), "num"],
+    const tr = row([[shown(s.code), "code"], rewardsText(s.terms), worksText(s.terms), [number(s.confirmed), "num"],
                     [number(s.reserved), "num"], [s.terms.max ? number(s.terms.max) : "no limit", "num"], button]);
     if (s.disabled) tr.classList.add("disabled");
     return tr;
   }), "No coupons yet");
   fillTable($("batch-table"), c.batches.map((b) => row([
-    [b.prefix || "(none)", "code"], rewardsText(b.terms), worksText(b.terms), [number(b.codes), "num"],
+    [b.prefix ? shown(b.prefix) : "(none)", "code"], rewardsText(b.terms), worksText(b.terms), [number(b.codes), "num"],
     [number(b.confirmed), "num"], [number(b.reserved), "num"], [number(b.disabledCodes), "num"]])), "No batches yet");
 }
 
@@ -184,7 +211,7 @@ async function loadBoard() {
   const category = $("lb-category").value, window = $("lb-window").value;
   try {
     const b = await call("GET", "/api/leaderboard?category=" + encodeURIComponent(category) + "&window=" + window);
-    fillTable($("board-table"), b.entries.map((e) => row([[e.rank, "num"], e.displayName, [number(e.value), "num"]])),
+    fillTable($("board-table"), b.entries.map((e) => row([[e.rank, "num"], shown(e.displayName), [number(e.value), "num"]])),
               "Nobody is on this board yet");
   } catch (e) { notice(e.message); }
 }
@@ -195,16 +222,16 @@ async function lookUp(code) {
     const facts = $("p-facts");
     facts.replaceChildren();
     const fact = (k, v) => { facts.append(el("dt", k), el("dd", v)); };
-    fact("User code", p.userCode);
-    fact("Shown as", p.displayName || "(no name set)");
+    fact("User code", shown(p.userCode));
+    fact("Shown as", p.displayName ? shown(p.displayName) : "(no name set)");
     fact("Account", p.account);
     fact("Account created", p.accountCreated);
     fact("Code created", p.codeCreated);
     fillTable($("p-coupons"), p.coupons.map((c) => row([
-      [c.code, "code"], el("span", c.state, "tag " + c.state), c.reserved, c.confirmed || "–",
+      [shown(c.code), "code"], el("span", c.state, "tag " + c.state), c.reserved, c.confirmed || "–",
       c.state === "confirmed" ? rewardsText(c.rewards) : "–"])), "This player has redeemed no coupon");
     const record = p.nodes.PlayData !== undefined ? p.nodes.PlayData : p.nodes["Dummy-PlayData"];
-    $("p-record").textContent = record === undefined ? "No record stored yet." : JSON.stringify(record, null, 2);
+    $("p-record").textContent = record === undefined ? "No record stored yet." : JSON.stringify(record, null, 2).split("\n").map(shown).join("\n");
     $("player-result").hidden = false;
     notice("");
   } catch (e) {
@@ -252,7 +279,7 @@ function wire() {
     const body = Object.assign({ prefix: $("b-prefix").value.trim(), count: $("b-count").value.trim() }, terms("b"));
     try {
       const r = await call("POST", "/api/coupons/batch", body);
-      const blob = new Blob(["code\n" + r.codes.join("\n") + "\n"], { type: "text/csv" });
+      const blob = new Blob([csvOf(r.codes)], { type: "text/csv" });
       const a = el("a", "Download the " + number(r.codes.length) + " codes (CSV)");
       a.href = URL.createObjectURL(blob);
       a.download = (body.prefix || "codes") + ".csv";
@@ -268,6 +295,8 @@ function wire() {
 
 async function start() {
   wire();
+  // Without the token this tab got at its sign-in there is nothing to resume.
+  if (!csrf) { showSignIn(""); return; }
   try { showApp(await call("GET", "/api/session")); } catch (e) { showSignIn(""); }
 }
 
