@@ -235,7 +235,7 @@ class ConsoleInTheBrowser(unittest.TestCase):
             self.type_into("#b-prefix", prefix)
             self.type_into("#b-count", "2")
             self.find("#batch-form button").click()
-            self.wait.until(lambda _: self.find("#b-result a").get_attribute("download") == prefix + ".csv")
+            self.wait.until(lambda _: self.download_name() == prefix + ".csv")
             rows = self.csv_rows()
             self.assertEqual(len(rows), 3, rows)
             for cells in rows[1:]:
@@ -292,6 +292,13 @@ class ConsoleInTheBrowser(unittest.TestCase):
                      "console: operator alice created a batch of 3 single-use coupons with prefix GIFT", f"console: operator alice looked up player {user_code}"):
             self.assertIn(line, log)
         self.assertNotIn(self.server.tokens["alice"], log)
+
+    def download_name(self):
+        from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
+        try:
+            return self.find("#b-result a").get_attribute("download")
+        except (NoSuchElementException, StaleElementReferenceException):
+            return None  # the link is being replaced by the next batch's
 
     def csv_text(self):
         """Downloads the batch's CSV through the page's link and reads the file the browser saved."""
