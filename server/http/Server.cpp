@@ -25,6 +25,7 @@
 #include "server/core/ServerLog.h"
 #include "server/http/HttpApi.h"
 #include "server/http/HttpMessage.h"
+#include "server/http/RequestFraming.h"
 #include "server/store/Store.h"
 #include "server/tree/JsonTree.h"
 
@@ -40,18 +41,6 @@ namespace {
 
 std::string errorBody(std::string_view message) { return dumpJson(nlohmann::json{{"error", message}}); }
 
-beast::string_view trimmed(beast::string_view v) {
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
-  return v;
-}
-
-// A connection that is refused or cut short: the answer, and the connection closes after it.
-struct Refusal {
-  int status;
-  std::string message;
-  bool retrySoon = false;  // a busy server: the client may try again in a second
-};
 
 }  // namespace
 
@@ -194,9 +183,6 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
   // size line, the trailers. The buffer never grows past the two together, so no client can make
   // the server hold more for it, however long a line it sends.
   static constexpr size_t kReadSlack = 4096;
-  // A chunk's extensions (the game sends none) are refused beyond this many bytes.
-  static constexpr size_t kMaxChunkExtensionBytes = 256;
-
   // Waits (up to the idle time) for the first byte of the next request, then gives the whole
   // request its deadline.
   void awaitRequest() {
@@ -222,27 +208,18 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
     return {static_cast<const char*>(data.data()), data.size()};
   }
 
+  framing::Limits limits() const {
+    return {mT.config.maxHeaderBytes, static_cast<size_t>(std::max(0, mT.config.maxHeaders)), mT.config.maxBodyBytes};
+  }
+
   // Gathers the whole header block before the parser sees it, so that its size is counted exactly
   // and a folded line (obsolete, and read differently by different parsers) is refused.
   void collectHeader() {
-    // Blank lines before a request line are skipped, as RFC 9112 allows.
-    std::string_view data = buffered();
-    size_t blank = 0;
-    while (data.substr(blank, 2) == "\r\n") blank += 2;
-    if (blank > 0) {
-      mBuffer.consume(blank);
-      data = buffered();
-    }
-    const size_t end = data.find("\r\n\r\n");
-    if (end != std::string_view::npos) {
-      if (end + 4 > mT.config.maxHeaderBytes) return refuse({431, "the request header is too large"});
-      for (size_t at = data.find("\r\n"); at < end; at = data.find("\r\n", at + 2)) {
-        if (data[at + 2] == ' ' || data[at + 2] == '\t') return refuse({400, "a header line is folded"});
-      }
-      return parseHeader();
-    }
-    if (data.size() >= mT.config.maxHeaderBytes) return refuse({431, "the request header is too large"});
-    const size_t room = std::min<size_t>(4096, mT.config.maxHeaderBytes - data.size());
+    if (const size_t blank = framing::leadingBlankLines(buffered()); blank > 0) mBuffer.consume(blank);
+    const framing::HeaderBlock block = framing::checkHeaderBlock(buffered(), mT.config.maxHeaderBytes);
+    if (block.refusal) return refuse(*block.refusal);
+    if (block.complete) return parseHeader();
+    const size_t room = std::min<size_t>(4096, mT.config.maxHeaderBytes - buffered().size());
     mStream.async_read_some(mBuffer.prepare(room), [self = this->shared_from_this()](beast::error_code ec, size_t n) {
       if (ec) return self->closeNow();
       self->mBuffer.commit(n);
@@ -252,55 +229,22 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
 
   void parseHeader() {
     mParser.emplace();
-    mParser->header_limit(static_cast<uint32_t>(mT.config.maxHeaderBytes));
-    mParser->body_limit(mT.config.maxBodyBytes);
-    mParser->on_chunk_header(mOnChunkHeader);
+    framing::configure(*mParser, limits());
     http::async_read_header(mStream, mBuffer, *mParser,
                             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
   }
 
-  std::function<void(std::uint64_t, beast::string_view, beast::error_code&)> mOnChunkHeader =
-      [](std::uint64_t, beast::string_view extensions, beast::error_code& ec) {
-        if (extensions.size() > kMaxChunkExtensionBytes) ec = http::error::bad_chunk_extension;
-      };
-
-  std::optional<Refusal> refusalOf(beast::error_code ec) {
-    if (ec == http::error::header_limit) return Refusal{431, "the request header is too large"};
-    if (ec == http::error::body_limit) return Refusal{413, "the request body is too large"};
-    if (ec == http::error::buffer_overflow)
-      return Refusal{431, "a chunk size line or the trailers are too large"};
-    if (ec == http::error::bad_chunk_extension) return Refusal{400, "a chunk extension is malformed or too long"};
-    if (ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
-        ec != http::error::end_of_stream && ec != http::error::partial_message && ec != http::error::need_more)
-      return Refusal{400, "the request is malformed"};
-    return std::nullopt;  // the client went away or was too slow: nothing to answer
-  }
+  std::optional<Refusal> refusalOf(beast::error_code ec) { return framing::refusalOf(ec); }
 
   void onHeader(beast::error_code ec) {
     if (ec) {
       if (auto r = refusalOf(ec)) return refuse(*r);
       return closeNow();
     }
+    if (auto r = framing::checkHead(*mParser, static_cast<size_t>(std::max(0, mT.config.maxHeaders)), mHeadSize))
+      return refuse(*r);
+    mHeadFields = framing::headFields(*mParser);
     const auto& head = mParser->get();
-    mHeaderFields = static_cast<size_t>(std::distance(head.begin(), head.end()));
-    if (mHeaderFields > static_cast<size_t>(mT.config.maxHeaders))
-      return refuse({431, "the request has too many header fields"});
-    // HTTP/1.1 names its host exactly once (RFC 9112); HTTP/1.0 may leave it out.
-    const auto hosts = head.count(http::field::host);
-    if (hosts > 1 || (hosts == 0 && head.version() >= 11))
-      return refuse({400, "a request needs exactly one Host field"});
-    // The game never compresses what it sends; a compressed body could expand past every limit.
-    // Every Content-Encoding field counts, not only the first.
-    for (auto [it, end] = head.equal_range(http::field::content_encoding); it != end; ++it)
-      if (!beast::iequals(trimmed(it->value()), "identity"))
-        return refuse({415, "compressed request bodies are not accepted"});
-    // The one transfer coding taken is chunked alone: a coding before it (gzip, identity) would
-    // change what the body means.
-    if (const auto codings = head.count(http::field::transfer_encoding); codings > 0) {
-      if (codings > 1 || !beast::iequals(trimmed(head[http::field::transfer_encoding]), "chunked") ||
-          !mParser->chunked())
-        return refuse({400, "the only transfer coding accepted is chunked"});
-    }
     if (mParser->is_done()) return onRequest();
     if (auto expect = head.find(http::field::expect); expect != head.end()) {
       if (!beast::iequals(expect->value(), "100-continue")) return refuse({417, "the expectation cannot be met"});
@@ -328,31 +272,22 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
     lowest().expires_never();
     auto& msg = mParser->get();
     // Trailers arrive as fields after the body; they get the header's limits.
-    if (mParser->chunked()) {
-      size_t fields = 0, bytes = 0;
-      for (const auto& f : msg) {
-        if (++fields <= mHeaderFields) continue;
-        bytes += f.name_string().size() + f.value().size() + 4;
-      }
-      if (fields - mHeaderFields > static_cast<size_t>(mT.config.maxHeaders) || bytes > mT.config.maxHeaderBytes)
-        return refuse({431, "the request has too many or too large trailer fields"});
-    }
+    if (auto r = framing::checkTrailers(*mParser, mHeadSize, limits())) return refuse(*r);
     // Behind a balancer a connection counts against the client that its balancer names.
+    HttpRequest req;
+    req.headers = std::move(mHeadFields);
     if (mT.config.trustForwardedFor) {
-      if (auto xff = msg.find("X-Forwarded-For"); xff != msg.end()) {
-        std::string client = forwardedClient(std::string_view(xff->value().data(), xff->value().size()));
+      if (const std::string xff = req.headerValue("X-Forwarded-For"); !xff.empty()) {
+        std::string client = forwardedClient(xff);
         if (!client.empty()) {
           if (!mT.countTo(mCounted, client)) return refuse({503, "the server is busy; try again", true});
           mCounted = std::move(client);
         }
       }
     }
-    HttpRequest req;
     req.method = std::string(msg.method_string());
     req.target = std::string(msg.target());
     req.parseTarget();
-    req.headers.reserve(static_cast<size_t>(std::distance(msg.begin(), msg.end())));
-    for (const auto& f : msg) req.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
     req.body = std::move(msg.body());
     req.clientAddress = mPeer;
     mHead = req.method == "HEAD";
@@ -454,7 +389,8 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
   std::string mPeer;
   std::string mCounted;  // the address this connection counts against
   beast::flat_buffer mBuffer;
-  size_t mHeaderFields = 0;
+  framing::Head mHeadSize;
+  std::vector<std::pair<std::string, std::string>> mHeadFields;  // the head as parsed, without trailers
   std::optional<http::request_parser<http::string_body>> mParser;
   std::optional<http::response<http::string_body>> mResponse;
   std::optional<http::response_serializer<http::string_body>> mHeadSerializer;

@@ -1,6 +1,8 @@
 // What the server accepts on the wire before any function sees a request: framing, the limits on
 // what a client may make it hold, slow, idle and surplus connections, and stopping.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -113,6 +115,28 @@ TEST(Transport, BadFramingAndOversizedRequestsAreRefusedAndTheConnectionCloses) 
     s.send(request);
     EXPECT_EQ(statusesOf(s.readAnswers(1)), std::vector<int>{200}) << request;
   }
+}
+
+TEST(Transport, ATrailerNeverStandsInForAHeaderField) {
+  TestBackend backend;
+  std::string whyNot;
+  ASSERT_TRUE(backend.start("sqlite", whyNot));
+  const std::string device = R"({"deviceName":"x"})";
+  RawSocket made(backend.port());
+  made.send("POST /auth/device HTTP/1.1\r\nHost: x\r\nContent-Length: 18\r\nConnection: close\r\n\r\n" + device);
+  const std::string answer = made.readUntilClosed(2);
+  const auto body = nlohmann::json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+  ASSERT_TRUE(body.is_object()) << answer;
+  const std::string auth = "Authorization: Bearer " + body["account"].get<std::string>() + ":" + body["secret"].get<std::string>();
+  const std::string name = R"({"displayName":"Trailing"})";
+  auto chunkedPut = [&](const std::string& head, const std::string& trailer) {
+    RawSocket s(backend.port());
+    s.send("PUT /profile HTTP/1.1\r\nHost: x\r\n" + head + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           "1a\r\n" + name + "\r\n0\r\n" + trailer + "\r\n");
+    return statusesOf(s.readAnswers(1));
+  };
+  EXPECT_EQ(chunkedPut("", auth + "\r\n"), std::vector<int>{401}) << "the credential only in a trailer";
+  EXPECT_EQ(chunkedPut(auth + "\r\n", "X-Checksum: 1\r\n"), std::vector<int>{200});
 }
 
 TEST(Transport, KeptAliveConnectionsCarryPipelinedRequestsHeadAndContinue) {
