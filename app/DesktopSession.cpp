@@ -85,6 +85,10 @@ void DesktopSession::screenshotNextFrame() {
   if (mOptions.screenshot && mApp) mApp->requestScreenshot(*mOptions.screenshot);
 }
 
+std::vector<std::string> DesktopSession::drawnTexts() const {
+  return mApp ? mApp->drawnTexts() : std::vector<std::string>{};
+}
+
 bool DesktopSession::closeRequested() const { return mApp && mApp->closeRequested(); }
 
 void DesktopSession::report() const {

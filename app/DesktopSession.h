@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 
@@ -31,6 +32,8 @@ class DesktopSession {
   // The --screenshot file is written at the end of the next frame.
   void screenshotNextFrame();
   bool closeRequested() const;
+  // The texts the last frame drew.
+  std::vector<std::string> drawnTexts() const;
   // Prints the benchmark's figures, when one was asked for.
   void report() const;
 

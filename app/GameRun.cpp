@@ -34,6 +34,7 @@
 #include "game/scenes/StartupScene.h"
 #include "game/services/FakeAdNetwork.h"
 #include "game/services/FireBaseHelper.h"
+#include "engine/ui/Controls.h"
 #include "game/scenes/SplashScene.h"
 #include "game/services/sdk/GameServer.h"
 
@@ -371,6 +372,24 @@ int runGame(const Options& options) {
     reportStartupStop(engine, "ended before the board");
     if (auto code = quitCode(); code && *code != 0) return *code;
     if (!window) return 1;
+  }
+  if (options.printTexts) {
+    std::vector<std::string> texts = window ? window->drawnTexts() : std::vector<std::string>{};
+    if (!window) {
+      // Without a painter, what the interface shows: every active text and field.
+      for (engine::Text* t : engine.world().findObjectsOfType<engine::Text>()) {
+        if (t->enabled() && t->object().activeInHierarchy() && !t->text.empty()) texts.push_back(t->text);
+      }
+      for (engine::InputField* f : engine.world().findObjectsOfType<engine::InputField>()) {
+        if (f->enabled() && f->object().activeInHierarchy() && !f->text().empty()) texts.push_back(f->text());
+      }
+    }
+    for (std::string t : texts) {
+      // One text a line: its own line breaks are written as \n.
+      for (size_t at = 0; (at = t.find('\n', at)) != std::string::npos; at += 2) t.replace(at, 1, "\\n");
+      std::printf("%s\n", t.c_str());
+    }
+    std::fflush(stdout);
   }
   if (options.benchOnlineSaves) {
     std::printf("online save ack median %.2f ms over %zu saves\n", medianOf(saveAcks), saveAcks.size());

@@ -74,6 +74,8 @@ Options:
                       countdown and a close button (watched to the end: the reward; closed
                       early: no reward). MODE: watch (every advertisement loads at once),
                       slow (each load takes 2 s) or noload (nothing ever loads)
+  --print-texts       when the run ends, print every text the last frame drew, one a line
+                      (without a window: every text shown on the interface)
   --bench-online-saves
                       with --bench-frames (or --headless --realtime --frames N): save the
                       record online every second meanwhile and print the median time from
@@ -216,6 +218,8 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return engine::Status::error(error);
       o.fakeAds = game::parseFakeAdsMode(v);
       if (!o.fakeAds) return engine::Status::error("unknown --fake-ads mode \"" + v + "\" (known: watch, noload, slow)");
+    } else if (a == "--print-texts") {
+      o.printTexts = true;
     } else if (a == "--bench-online-saves") {
       o.benchOnlineSaves = true;
     } else if (a == "--language") {

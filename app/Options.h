@@ -31,6 +31,7 @@ struct Options {
   std::optional<std::string> updatePage;  // --update-page: the page a forced update opens
   // Frames that measure online saves: one online save every second (with --bench-frames).
   bool benchOnlineSaves = false;
+  bool printTexts = false;  // --print-texts: the last frame's texts, one a line, at the end
   std::optional<std::string> open;  // a panel opened at start (--open), by its opener's name
   // --fake-ads: the phone's advertisement paths over the drawn stand-in network.
   std::optional<game::FakeAdsMode> fakeAds;

@@ -57,4 +57,13 @@ TEST(HeadlessRunTest, AStartUpThatNeverReachesTheBoardFailsAndSaysWhere) {
   EXPECT_NE(run.output.find("last notice: Popup_Splash_InternetFail_Title"), std::string::npos) << run.output;
 }
 
+TEST(HeadlessRunTest, PrintTextsListsWhatTheBoardShowsInItsLanguage) {
+  const GameRunResult korean = runGame("--frames 5 --print-texts --language Korean");
+  EXPECT_EQ(korean.exitCode, 0) << korean.output;
+  EXPECT_NE(korean.output.find("\n\xEC\x98\x81\xEC\x97\x85 1\xEC\x9D\xBC\xEC\xB0\xA8\n"), std::string::npos) << korean.output;  // the day, in Korean
+  const GameRunResult english = runGame("--frames 5 --print-texts --language English");
+  EXPECT_NE(english.output.find("\nDay 1\n"), std::string::npos) << english.output;
+  EXPECT_EQ(english.output.find("\xEC\x98\x81\xEC\x97\x85"), std::string::npos);
+}
+
 }  // namespace

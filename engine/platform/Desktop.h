@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Status.h"
@@ -46,6 +47,8 @@ class Desktop {
   // Waits for the GPU at the end of every frame, so frame times include the drawing.
   virtual void measureFrames(bool on) = 0;
   virtual const FrameTimes& frameTimes() const = 0;
+  // Every text drawn in the last frame, in drawing order.
+  virtual std::vector<std::string> drawnTexts() const = 0;
 };
 
 // The SDL window with the OpenGL renderer on `engine`, or null when this build has no window.

@@ -83,6 +83,10 @@ Status DesktopApp::open(const DesktopConfig& config) {
   return Status::ok();
 }
 
+std::vector<std::string> DesktopApp::drawnTexts() const {
+  return mPainter ? mPainter->drawnTexts() : std::vector<std::string>{};
+}
+
 void DesktopApp::draw(World&) {
   const int w = mWindow.drawableWidth();
   const int h = mWindow.drawableHeight();

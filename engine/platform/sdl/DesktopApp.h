@@ -48,6 +48,7 @@ class DesktopApp : public Desktop, public platform::Renderer {
   void requestScreenshot(std::filesystem::path file) override { mScreenshotFile = std::move(file); }
   void measureFrames(bool on) override { mMeasure = on; }
   const FrameTimes& frameTimes() const override { return mTimes; }
+  std::vector<std::string> drawnTexts() const override;
 
  private:
   Engine& mEngine;
