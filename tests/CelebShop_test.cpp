@@ -407,8 +407,8 @@ TEST_F(CelebShopTest, BuyingACostumeOwnsItAtOnceSavesOnlineAndNeverChargesTwice)
   game::CostumCardItem& card = *shop().costums[1];
   card.buyButton->press();
   ASSERT_TRUE(notice());
-  EXPECT_EQ(notice()->title, "Buy Costum");
-  EXPECT_EQ(notice()->description, street.title + "\n Are you sure?");
+  EXPECT_EQ(notice()->title, game::L("Costume_Buy_Title"));
+  EXPECT_EQ(notice()->description, street.title + "\n " + game::L("Costume_Buy_Question"));
   popup()._nConfirm->press();
   EXPECT_EQ(record().celebrity, 100 - street.price);
   ASSERT_GT(record().myCostumes.size(), 1u);
@@ -427,8 +427,8 @@ TEST_F(CelebShopTest, BuyingACostumeOwnsItAtOnceSavesOnlineAndNeverChargesTwice)
   EXPECT_EQ(popup().GetPopupCount(), 0) << "an owned costume is not sold again";
 
   shop().costums[8]->buyButton->press();
-  EXPECT_EQ(notice()->title, "Costum");
-  EXPECT_EQ(notice()->description, "Short of Celeb");
+  EXPECT_EQ(notice()->title, game::L("Costume_Notice_Title"));
+  EXPECT_EQ(notice()->description, game::L("Costume_Short_Of_Celeb"));
   EXPECT_FALSE(notice()->onCancel);
   popup()._nConfirm->press();
   EXPECT_FALSE(record().myCostumes[8]);

@@ -29,7 +29,10 @@ class FeverTimeTest : public test::BoardSceneFixture {
  protected:
   void SetUp() override {
     test::signIn();
-    startScene();
+    // The countdown's English texts are what these tests read.
+    game::MetropolisOptions english;
+    english.edtorLanguage = game::DeviceLanguage::English;
+    startScene(english);
     cloud = std::make_shared<test::CountingCloud>();
     game::FireBaseHelper::instance()->setDatabase(cloud);
     // The game clock follows game time, plus whatever absence a test adds.
@@ -103,14 +106,14 @@ TEST_F(FeverTimeTest, TheFirstFeverComesAfterAMinuteAndLastsHalfAMinute) {
   }
   std::vector<std::string> expected;
   for (int s = 60; s >= 0; --s) expected.push_back("Remain Time : " + std::to_string(s) + "sec");
-  for (int s = 29; s >= 0; --s) expected.push_back("Fever Time : " + std::to_string(s));
+  for (int s = 29; s >= 0; --s) expected.push_back("Fever Time : " + std::to_string(s) + " s");
   // The next period is drawn from 3 to 6 minutes.
   expected.push_back("Remain Time : 239sec");
   expected.push_back("Remain Time : 238sec");
   EXPECT_EQ(shown, expected);
   ASSERT_EQ(looks.size(), expected.size());
   // Fever switches on in the tick that shows "Remain Time : 0sec" and off in the tick that shows
-  // "Fever Time : 0".
+  // "Fever Time : 0 s".
   for (size_t i = 0; i < looks.size(); ++i) {
     const bool fever = i >= 60 && i < 90;
     SCOPED_TRACE(expected[i]);

@@ -84,7 +84,7 @@ TEST_F(ProgressionTest, TryAgainTurnsTheScoreIntoPointsAndAnnouncesTheUnlock) {
 
   // 1050 reaches the first stage (1000) and remix 1 (500) but no new dance.
   ASSERT_EQ(popup().GetPopupCount(), 1);
-  EXPECT_EQ(popup()._nTitle->text, "New Stage,Music");
+  EXPECT_EQ(popup()._nTitle->text, "New Stage, Music");
   EXPECT_EQ(popup()._unlockDescription->text, "Rooftop Unlocked\nCoffee Break Unlocked");
   EXPECT_EQ(popup()._unlockIcon->sprite, catalogue()._danceIcon);
   EXPECT_TRUE(board().userData.myStages[0]);

@@ -12,6 +12,7 @@
 #include "game/progression/GameSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
+#include "game/base/TextFormat.h"
 #include "game/base/YieldInstructionCache.h"
 #include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
@@ -59,9 +60,10 @@ void MetroGame::FeverTick(std::int64_t now) {
   if (!f.preShowAdsDatetime) f.preShowAdsDatetime = now;
   const double elapsed = static_cast<double>(now - *f.preShowAdsDatetime) / 1000.0;
   if (feaverTimeText) {
+    // The fever count carries its unit, like the waiting time.
     feaverTimeText->text = f.isFeaver
-                               ? "Fever Time : " + wholeSeconds(f.showAdsIntervalSeconds + kFeverWindowSeconds - elapsed)
-                               : "Remain Time : " + wholeSeconds(f.showAdsIntervalSeconds - elapsed) + "sec";
+                               ? formatText(L("Fever_Time_Left"), {wholeSeconds(f.showAdsIntervalSeconds + kFeverWindowSeconds - elapsed)})
+                               : formatText(L("Fever_Remain_Time"), {wholeSeconds(f.showAdsIntervalSeconds - elapsed)});
   }
   if (!f.isFeaver && elapsed >= f.showAdsIntervalSeconds) SwitchFeaver(true);
   // After a long absence the window is already over: fever goes on and straight off again, and a

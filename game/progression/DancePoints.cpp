@@ -57,7 +57,7 @@ UnlockNotice findNewUnlocks(UserData& record, const ConceptDataManager& catalogu
   const int p = record.dancePoint;
   auto add = [&](int kind, int index, const std::string& title, const std::string& line) {
     if (index < 0) return;
-    if (!notice.titles.empty()) notice.titles += ",";
+    if (!notice.titles.empty()) notice.titles += ", ";
     notice.titles += title;
     if (!notice.description.empty()) notice.description += "\n";
     notice.description += line;

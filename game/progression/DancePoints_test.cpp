@@ -81,9 +81,9 @@ TEST_F(UnlockTest, NoticeNamesTheFirstNewEntryOfEachKind) {
   } cases[] = {
       {"nothing reached", 40, {true, false, false}, "", "", -1},
       {"a stage alone opens the stage page", 60, {true, false, false}, "Stage", "Rooftop Unlocked", 1},
-      {"two dance thresholds name only the first", 350, {true, false, false}, "Dance,Stage,Music",
+      {"two dance thresholds name only the first", 350, {true, false, false}, "Dance, Stage, Music",
        "House Unlocked\nRooftop Unlocked\nCoffee Break Unlocked", 0},
-      {"a stage and a remix without a dance", 250, {true, true, false}, "Stage,Music",
+      {"a stage and a remix without a dance", 250, {true, true, false}, "Stage, Music",
        "Rooftop Unlocked\nCoffee Break Unlocked", 1},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "game/shops/LCShop.h"
 
 #include "game/audio/EffectPlayer.h"
+#include "game/base/LocalizationManager.h"
 #include "game/board/MetroGame.h"
 #include "game/base/NumberFormat.h"
 #include "game/progression/GameSetting.h"
@@ -168,14 +169,14 @@ void LCShop::BuyCostum(int index) {
   if (ownsCostum(board->userData, index)) return;
   const CostumData& data = costumDatas[static_cast<size_t>(index)];
   if (board->userData.celebrity < data.price) {
-    popup->ShowNotice("Costum", "Short of Celeb",
+    popup->ShowNotice(L("Costume_Notice_Title"), L("Costume_Short_Of_Celeb"),
                       [](int, const std::vector<std::any>&) {
                         if (Popup::instance) Popup::instance->HideNotice();
                       },
                       nullptr);
     return;
   }
-  popup->ShowNotice("Buy Costum", data.title + "\n Are you sure?",
+  popup->ShowNotice(L("Costume_Buy_Title"), data.title + "\n " + L("Costume_Buy_Question"),
                     [self = engine::Ref<LCShop>(this), index](int, const std::vector<std::any>&) {
                       if (Popup::instance) Popup::instance->HideNotice();
                       if (self) self->confirmCostum(index);
@@ -194,7 +195,7 @@ void LCShop::confirmCostum(int index) {
   if (ownsCostum(record, index)) return;
   if (record.celebrity < data.price) {
     if (Popup::instance) {
-      Popup::instance->ShowNotice("Costum", "Short of Celeb",
+      Popup::instance->ShowNotice(L("Costume_Notice_Title"), L("Costume_Short_Of_Celeb"),
                                   [](int, const std::vector<std::any>&) {
                                     if (Popup::instance) Popup::instance->HideNotice();
                                   },

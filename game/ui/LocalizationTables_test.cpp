@@ -100,6 +100,16 @@ TEST_F(LocalizationTablesTest, TextsAreRealAndKeepTheirPlaceholders) {
   }
 }
 
+TEST_F(LocalizationTablesTest, TheMendedEnglishTextsReadAsMended) {
+  const auto& english = manager->allLocalizedText.at(DeviceLanguage::English);
+  const std::pair<const char*, const char*> mended[] = {
+      {"Costume_Notice_Title", "Costume"},           {"Costume_Buy_Title", "Buy Costume"},
+      {"Costume_Short_Of_Celeb", "Not enough celeb points"}, {"Fever_Time_Left", "Fever Time : {0} s"},
+      {"Fever_Remain_Time", "Remain Time : {0}sec"},
+  };
+  for (const auto& [key, text] : mended) EXPECT_EQ(english.at(key), text) << key;
+}
+
 TEST_F(LocalizationTablesTest, EveryKeyOfThePopupLayoutExists) {
   engine::Object& canvas = engine.world().createObject("Canvas");
   {
