@@ -13,7 +13,8 @@
 namespace game {
 namespace {
 
-const engine::Color kPanel{0.11f, 0.09f, 0.22f, 0.97f};
+// Opaque: nothing of the board (the score, its glow) shows through a dialog.
+const engine::Color kPanel{0.11f, 0.09f, 0.22f, 1.0f};
 const engine::Color kButton{0.36f, 0.27f, 0.66f, 1.0f};
 const engine::Color kQuietButton{0.25f, 0.23f, 0.36f, 1.0f};
 const engine::Color kText = engine::Color::white();
@@ -107,15 +108,21 @@ void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& p = panel(world, root, "SettingPopup", 860, 1180);
   popup.settingPopup = p;
   label(world, p, "Title", 0, -500, 700, 110, 64, "Setting_Title").bold = true;
-  popup._sClose = button(world, p, "Close", 350, -510, 110, 110, "Popup_Btn_Close", kQuietButton);
+  // Room round the caption: "Close" and "닫기" sit inside their button, not against its edges.
+  popup._sClose = button(world, p, "Close", 325, -510, 150, 100, "Popup_Btn_Close", kQuietButton);
+  if (auto* caption = popup._sClose->object().getComponentInChildren<engine::Text>()) {
+    caption->fontSize = 34;
+    caption->object().getComponent<engine::RectTransform>()->sizeDelta = {116, 72};
+  }
   popup._sRanking = button(world, p, "Ranking", 0, -330, 640, 130, "Setting_Ranking");
   popup._sCoupon = button(world, p, "Coupon", 0, -170, 640, 130, "Setting_Coupon");
-  popup._sSoundMute = button(world, p, "SoundMute", -60, -10, 520, 130, "Setting_Sound");
-  engine::Object& toggle = box(world, p, "SoundMuteToggle", 270, -10, 110, 110);
+  popup._sSoundMute = button(world, p, "SoundMute", -110, -10, 420, 130, "Setting_Sound");
+  // The switch's state in words beside it, where the knob never covers it.
+  engine::Object& state = label(world, p, "SoundState", 150, -10, 100, 110, 36, "Setting_Sound_On").object();
+  engine::Object& toggle = box(world, p, "SoundMuteToggle", 265, -10, 120, 110);
   toggle.addComponent<engine::Image>().color = kQuietButton;
   popup._sSoundMuteToggle = toggle.addComponent<engine::Toggle>();
-  label(world, toggle, "State", 0, 0, 110, 110, 36, "Setting_Sound_On");
-  popup._sSoundMuteToggle->onValueChanged.addListener([state = engine::Ref<engine::Object>(toggle)](bool on) {
+  popup._sSoundMuteToggle->onValueChanged.addListener([state = engine::Ref<engine::Object>(state)](bool on) {
     if (!state) return;
     if (auto* caption = state->getComponentInChildren<LocalizedText>(true)) {
       caption->SetKey(on ? "Setting_Sound_On" : "Setting_Sound_Off");
