@@ -9,6 +9,7 @@
 #include "game/board/LevelManager.h"
 #include "game/board/LandTileAnimator.h"
 #include "game/shops/LCShop.h"
+#include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 #include "support/BoardSceneFixture.h"
 #include "support/CountingCloud.h"
@@ -113,6 +114,14 @@ TEST_F(BoardItemsTest, ItemButtonsThatCannotServeDoNotOpenTheSelectionView) {
     boardWith(c.cells);
     (c.pressBan ? board().deleteBlockButton : board().changeBlockButton)->press();
     EXPECT_FALSE(board().isSelectionMode);
+    game::Popup& popup = *game::Popup::instance;
+    if (c.pressBan && c.banCount > 0) {
+      // Ban with one dancer left says why it cannot act.
+      ASSERT_EQ(popup.GetPopupCount(), 1);
+      EXPECT_EQ(popup.top()->description, game::L("Item_Ban_LastDancer"));
+      popup._nConfirm->press();
+    }
+    EXPECT_EQ(popup.GetPopupCount(), 0);
     frames(40);
     EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
     EXPECT_FALSE(board().lockSlideInput());

@@ -10,6 +10,8 @@
 #include "game/board/MetroGame.h"
 #include "game/base/NumberFormat.h"
 #include "game/shops/LCShop.h"
+#include "game/base/LocalizationManager.h"
+#include "game/ui/Popup.h"
 
 namespace game {
 namespace {
@@ -39,8 +41,17 @@ void MetroGame::OnClickDeleteBlock() {
     ReturnToNormalView();
     return;
   }
-  // The last tile on the board cannot be deleted.
-  if (getCurrentTiles() <= 1) return;
+  // The last tile on the board cannot be deleted: the player is told why nothing happens.
+  if (getCurrentTiles() <= 1) {
+    if (Popup* popup = Popup::instance.get()) {
+      popup->ShowNotice(L("Popup_Notice_Title"), L("Item_Ban_LastDancer"),
+                        [](int handle, const std::vector<std::any>&) {
+                          if (Popup::instance) Popup::instance->HideNotice(handle);
+                        },
+                        nullptr);
+    }
+    return;
+  }
   enterSelectionView(ItemMode::BlockDelete, deleteBlockButton.get());
 }
 
