@@ -364,19 +364,19 @@ engine::Routine FireBaseHelper::setPlayData(std::string userCode, UserData playD
   };
   // One write in flight, so an older record never lands after a newer one.
   std::shared_ptr<CloudWrite> mine;
-  if (!mInFlight) {
+  const bool first = !mInFlight;
+  if (first) {
     mine = mInFlight = std::make_shared<CloudWrite>(CloudWrite{userCode, std::move(playData), std::nullopt, {}});
-    mine->waiters.push_back(std::move(waiter));
-    startRoutine("CloudWrites", runWrites());
   } else if (mPending) {
     mPending->userCode = std::move(userCode);
     mPending->record = std::move(playData);
     mine = mPending;
-    mine->waiters.push_back(std::move(waiter));
   } else {
     mine = mPending = std::make_shared<CloudWrite>(CloudWrite{std::move(userCode), std::move(playData), std::nullopt, {}});
-    mine->waiters.push_back(std::move(waiter));
   }
+  // Before the writes start: a write that ends at once still tells this save.
+  mine->waiters.push_back(std::move(waiter));
+  if (first) startRoutine("CloudWrites", runWrites());
   while (!mine->result) co_await engine::nextFrame();
 }
 

@@ -40,11 +40,6 @@ std::vector<std::string> cookies(const HttpRequest& req, std::string_view name) 
   return out;
 }
 
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string optDate(const Cell& c) { return c ? formatIsoUtc(cellInt(c)) : ""; }
 
 json termsJson(const CampaignTerms& t) {
@@ -147,7 +142,6 @@ void Console::setServedAddress(const std::string& host, int port) {
   const int defaultPort = mConfig.tls ? 443 : 80;
   for (std::string n : names) {
     if (n.find(':') != std::string::npos && n.front() != '[') n = "[" + n + "]";  // an IPv6 address
-    n = lowerCase(n);
     mHosts.push_back(n + ":" + std::to_string(port));
     if (port == defaultPort) mHosts.push_back(n);
   }
@@ -155,9 +149,9 @@ void Console::setServedAddress(const std::string& host, int port) {
 
 bool Console::servesHost(const HttpRequest& req) const {
   if (mHosts.empty()) return true;  // not told its address (a test of the calls alone)
-  const std::string host = lowerCase(req.headerValue("Host"));
+  const std::string host = req.headerValue("Host");
   for (const std::string& h : mHosts) {
-    if (h == host) return true;
+    if (equalsIgnoreCase(h, host)) return true;
   }
   return false;
 }

@@ -68,7 +68,7 @@ class Console {
   CouponService mCoupons;
   LeaderboardService mBoards;
   VersionService mVersions;
-  std::vector<std::string> mHosts;  // accepted Host values, lower case
+  std::vector<std::string> mHosts;  // accepted Host values (compared ignoring case)
   struct SignInFailures {
     int64_t windowStartMs = 0;
     int count = 0;        // wrong tokens in the window

@@ -27,33 +27,11 @@ size_t countCodePoints(std::string_view s) {
   return n;
 }
 
-// The code points of valid UTF-8 text, each with its byte offset.
-std::vector<std::pair<char32_t, size_t>> codePoints(std::string_view s) {
-  std::vector<std::pair<char32_t, size_t>> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.emplace_back(c, i);
-    i += n;
-  }
-  return out;
-}
-
 // The space characters of Unicode (the tab too): the no-break, typographic and ideographic
 // spaces are as blank as U+0020 when they surround a name.
 bool isUnicodeSpace(char32_t c) {
   return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
          c == 0x205F || c == 0x3000;
-}
-
-// Characters that do not belong in a name shown to other players: control characters, the
-// bidirectional marks, embeddings, overrides and isolates (they reorder the text around the name
-// on a leaderboard), line and paragraph separators.
-bool isRefusedInName(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || c == 0x061C ||
-         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
 }
 
 // A character that shows something by itself: not a mark, a format character, a space or a blank
@@ -194,7 +172,7 @@ Status AccountService::setDisplayName(const std::string& account, const std::str
   if (countCodePoints(name) > kMaxDisplayName) return badRequest("displayName is longer than 32 characters");
   bool shows = false;
   for (const auto& [c, at] : codePoints(name)) {
-    if (isRefusedInName(c)) return badRequest("displayName holds a control or text-direction character");
+    if (isControlOrDirection(c)) return badRequest("displayName holds a control or text-direction character");
     shows = shows || isVisible(c);
   }
   if (!shows) return badRequest("displayName shows no visible character");

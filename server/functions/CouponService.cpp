@@ -88,18 +88,10 @@ Status CouponService::checkCouponCode(const std::string& code) {
   if (code.empty()) return badRequest("the coupon code is empty");
   if (code.size() > kMaxCouponCode) return badRequest("the coupon code is longer than 64 bytes");
   if (!isValidUtf8(code)) return badRequest("the coupon code is not valid UTF-8");
-  // Control characters (C0, DEL and C1 such as U+0085) and the bidirectional marks, embeddings,
-  // overrides and isolates: a code holding one reads differently from what it is.
-  for (size_t i = 0; i < code.size();) {
-    const auto b = static_cast<unsigned char>(code[i]);
-    const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < n && i + k < code.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(code[i + k]) & 0x3F);
-    i += n;
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029)
-      return badRequest("the coupon code holds a control or text-direction character");
-  }
+  // A code holding a control or text-direction character (U+0085, U+202E …) reads differently
+  // from what it is.
+  for (const auto& [c, at] : codePoints(code))
+    if (isControlOrDirection(c)) return badRequest("the coupon code holds a control or text-direction character");
   return Status::ok();
 }
 

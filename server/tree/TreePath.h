@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "server/core/SvStatus.h"
@@ -26,6 +27,14 @@ Result<TreePath> parseRelativeKey(std::string_view key);
 Status checkKey(std::string_view key);
 
 bool isValidUtf8(std::string_view text);
+
+// The code points of valid UTF-8 text, each with its byte offset.
+std::vector<std::pair<char32_t, size_t>> codePoints(std::string_view text);
+
+// Control characters (C0, DEL, C1) and the bidirectional marks, embeddings, overrides and
+// isolates, line and paragraph separators: in a text shown to people they reorder or hide what
+// stands around them.
+bool isControlOrDirection(char32_t c);
 
 // The path joined with '/', for logs and node keys.
 std::string joinPath(const TreePath& path, size_t from = 0, size_t count = std::string::npos);
