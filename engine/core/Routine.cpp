@@ -41,40 +41,40 @@ void Routine::promise_type::unhandled_exception() {
   child.reset();                                                     \
   yieldFrame = self->scheduler->mTime.frameCount()
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+co::suspend_always Routine::promise_type::await_transform(NextFrame) {
   DT_BEGIN_WAIT(WaitKind::NextFrame);
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(const WaitForSeconds& wait) {
+co::suspend_always Routine::promise_type::await_transform(const WaitForSeconds& wait) {
   DT_BEGIN_WAIT(WaitKind::Seconds);
   deadline = self->scheduler->mTime.time() + wait.seconds;
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(const WaitForEndOfFrame&) {
+co::suspend_always Routine::promise_type::await_transform(const WaitForEndOfFrame&) {
   DT_BEGIN_WAIT(WaitKind::EndOfFrame);
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(const WaitForFixedUpdate&) {
+co::suspend_always Routine::promise_type::await_transform(const WaitForFixedUpdate&) {
   DT_BEGIN_WAIT(WaitKind::FixedUpdate);
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil wait) {
+co::suspend_always Routine::promise_type::await_transform(WaitUntil wait) {
   DT_BEGIN_WAIT(WaitKind::Until);
   until = std::move(wait.condition);
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(CustomWait& wait) {
+co::suspend_always Routine::promise_type::await_transform(CustomWait& wait) {
   DT_BEGIN_WAIT(WaitKind::Custom);
   custom = &wait;
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine&& routine) {
+co::suspend_always Routine::promise_type::await_transform(Routine&& routine) {
   DT_BEGIN_WAIT(WaitKind::Child);
   pendingChild = std::move(routine);
   return {};

@@ -9,7 +9,7 @@
 //   }
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <type_traits>
 #include <functional>
 #include <memory>
@@ -58,7 +58,7 @@ struct RoutineState;
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : mHandle(h) {}
@@ -87,20 +87,20 @@ struct Routine::promise_type {
   Routine pendingChild;
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-  std::suspend_always initial_suspend() noexcept { return {}; }
-  std::suspend_always final_suspend() noexcept { return {}; }
+  co::suspend_always initial_suspend() noexcept { return {}; }
+  co::suspend_always final_suspend() noexcept { return {}; }
   void return_void() {}
   void unhandled_exception();
 
-  std::suspend_always await_transform(NextFrame);
-  std::suspend_always await_transform(std::nullptr_t) { return await_transform(NextFrame{}); }
-  std::suspend_always await_transform(const WaitForSeconds& wait);
-  std::suspend_always await_transform(const WaitForEndOfFrame&);
-  std::suspend_always await_transform(const WaitForFixedUpdate&);
-  std::suspend_always await_transform(WaitUntil wait);
-  std::suspend_always await_transform(CustomWait& wait);
-  std::suspend_always await_transform(CustomWait&& wait) { return await_transform(wait); }
-  std::suspend_always await_transform(Routine&& routine);
+  co::suspend_always await_transform(NextFrame);
+  co::suspend_always await_transform(std::nullptr_t) { return await_transform(NextFrame{}); }
+  co::suspend_always await_transform(const WaitForSeconds& wait);
+  co::suspend_always await_transform(const WaitForEndOfFrame&);
+  co::suspend_always await_transform(const WaitForFixedUpdate&);
+  co::suspend_always await_transform(WaitUntil wait);
+  co::suspend_always await_transform(CustomWait& wait);
+  co::suspend_always await_transform(CustomWait&& wait) { return await_transform(wait); }
+  co::suspend_always await_transform(Routine&& routine);
 };
 
 // One running routine as the scheduler sees it.

@@ -5,15 +5,18 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Status.h"
 #include "engine/platform/Window.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace engine {
 
 class Engine;
+class Object;
 
 struct DesktopConfig {
   WindowConfig window;
@@ -49,6 +52,9 @@ class Desktop {
   virtual const FrameTimes& frameTimes() const = 0;
   // Every text drawn in the last frame, in drawing order.
   virtual std::vector<std::string> drawnTexts() const = 0;
+  // Where `object`'s control was drawn in the last frame, in the drawing's pixels (origin top
+  // left); nothing when it was not drawn.
+  virtual std::optional<ScreenRect> drawnRect(const Object& object) const = 0;
 };
 
 // The SDL window with the OpenGL renderer on `engine`, or null when this build has no window.

@@ -91,11 +91,18 @@ Status writeAndSync(const fs::path& temp, std::string_view contents) {
 // 0 on success, otherwise the errno; EEXIST when `to` is taken. Falls back to link and unlink on
 // file systems that do not know RENAME_NOREPLACE.
 int renameNoReplace(const fs::path& from, const fs::path& to) {
+#if defined(__EMSCRIPTEN__)
+  // The browser's file system lives in this one page and has no renameat2: nothing else can take
+  // `to` between the look and the rename.
+  if (::access(to.c_str(), F_OK) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   ::unlink(from.c_str());
   return 0;
+#endif
 }
 
 }  // namespace

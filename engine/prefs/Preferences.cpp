@@ -31,8 +31,19 @@ T getAs(const PrefMap& values, std::string_view key, T defaultValue) {
 
 }  // namespace
 
-Preferences::Preferences(const std::filesystem::path& folder)
-    : mFile(folder / kFileName), mWriter([this] { writerLoop(); }) {}
+namespace {
+// In the browser a write goes to the page's memory and costs next to nothing: it is done at once,
+// on the caller's thread, and the page copies it to its lasting storage afterwards.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kWriteBehind = false;
+#else
+constexpr bool kWriteBehind = true;
+#endif
+}  // namespace
+
+Preferences::Preferences(const std::filesystem::path& folder) : mFile(folder / kFileName) {
+  if (kWriteBehind) mWriter = std::thread([this] { writerLoop(); });
+}
 
 Preferences::~Preferences() {
   if (Status s = flush(); !s) {
@@ -43,7 +54,7 @@ Preferences::~Preferences() {
     mStop = true;
   }
   mWork.notify_one();
-  mWriter.join();
+  if (mWriter.joinable()) mWriter.join();
 }
 
 Status Preferences::open() {
@@ -165,7 +176,24 @@ void Preferences::save() {
   handOver(std::move(text));
 }
 
+Status Preferences::write(const std::string& text) {
+  Status result = mBlocked ? Status::error(*mBlocked) : DurableFile::replace(mFile, text);
+  if (!result) logError("preferences: save failed: " + result.message());
+  if (result && afterWrite) afterWrite();
+  return result;
+}
+
 void Preferences::handOver(std::string text) {
+  if (!kWriteBehind) {
+    Lock lock(mWriteMutex);
+    mLastWrite = write(text);
+    if (mLastWrite) {
+      mUnwritten.reset();
+    } else {
+      mUnwritten = std::move(text);
+    }
+    return;
+  }
   {
     Lock lock(mWriteMutex);
     // The previous save must be on the disk before this one is handed over, so that after a crash
@@ -182,6 +210,13 @@ void Preferences::handOver(std::string text) {
 
 Status Preferences::flush() {
   Lock lock(mWriteMutex);
+  if (!kWriteBehind) {
+    if (mUnwritten) {
+      mLastWrite = write(*mUnwritten);
+      if (mLastWrite) mUnwritten.reset();
+    }
+    return mLastWrite;
+  }
   if (!mPending && !mWriting && mUnwritten) {
     mPending = std::move(mUnwritten);
     mUnwritten.reset();
@@ -204,6 +239,7 @@ void Preferences::writerLoop() {
 
     Status result = blocked ? Status::error(*blocked) : DurableFile::replace(mFile, text);
     if (!result) logError("preferences: save failed: " + result.message());
+    if (result && afterWrite) afterWrite();
 
     lock.lock();
     mWriting = false;

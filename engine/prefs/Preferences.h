@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -63,11 +64,16 @@ class Preferences {
   // over are not durable.
   Status flush();
 
+  // Called after every write that reached the file, on the thread that wrote it (the browser
+  // copies its file system to the page's lasting storage then).
+  std::function<void()> afterWrite;
+
  private:
   using Lock = std::unique_lock<std::mutex>;
   void set(std::string_view key, PrefValue value);
   void handOver(std::string text);
   void writerLoop();
+  Status write(const std::string& text);
 
   const std::filesystem::path mFile;
 

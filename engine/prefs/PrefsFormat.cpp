@@ -1,5 +1,7 @@
 #include "engine/prefs/PrefsFormat.h"
 
+#include "engine/core/FloatText.h"
+
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -171,7 +173,7 @@ std::optional<std::pair<std::string, PrefValue>> parseEntry(std::string_view lin
       problem = "not a 32-bit integer";
       return std::nullopt;
     case 'f':
-      if (auto value = parseNumber<float>(valueText)) return std::pair{std::move(*key), PrefValue(*value)};
+      if (auto value = engine::parseFloat(valueText)) return std::pair{std::move(*key), PrefValue(*value)};
       problem = "not a number";
       return std::nullopt;
     default:
@@ -215,7 +217,7 @@ std::string formatPrefs(const PrefMap& values) {
       appendEscaped(out, key, true);
       out += ' ';
       // The shortest text that reads back as the same float.
-      out.append(number, std::to_chars(number, number + sizeof number, *f).ptr);
+      out += shortestText(*f);
     } else {
       out += "s ";
       appendEscaped(out, key, true);

@@ -71,6 +71,17 @@ int BGMPlayer::myRemixIndex() {
   return chosen >= 0 && chosen < size ? chosen : 0;
 }
 
+void BGMPlayer::adoptArrivedRemix(std::size_t index, engine::AudioClipPtr clip) {
+  GameSetting* setting = GameSetting::instance.get();
+  if (!setting || !clip || index >= setting->remixes.size()) return;
+  const engine::AudioClipPtr standIn = setting->remixes[index];
+  setting->remixes[index] = clip;
+  BGMPlayer* player = instance.get();
+  if (player && player->audioSource && player->audioSource->clip == standIn && standIn) {
+    player->Play(clip, player->audioSource->loop);
+  }
+}
+
 void BGMPlayer::PlayMyRemix() {
   if (!audioSource || !GameSetting::instance || GameSetting::instance->remixes.empty()) return;
   const engine::AudioClipPtr& clip = GameSetting::instance->remixes[myRemixIndex()];

@@ -37,6 +37,9 @@ void updateSpectrumBands(const SpectrumBands& bands, std::span<const float> spec
 class BGMPlayer : public engine::Behaviour {
  public:
   static inline engine::Ref<BGMPlayer> instance;
+  // A remix whose file came after the board was built takes the place of its stand-in; the
+  // player goes on with it at once when the stand-in was playing.
+  static void adoptArrivedRemix(std::size_t index, engine::AudioClipPtr clip);
 
   engine::Ref<engine::Toggle> soundMuteToggle;  // on means sound on
   float lowPitchRange = 0.95f;

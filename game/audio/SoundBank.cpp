@@ -43,6 +43,8 @@ engine::AudioClipPtr SoundBank::load(const std::string& resource, const Fallback
   auto read = readClip(resource);
   if (read) {
     clip = std::make_shared<const engine::AudioClip>(std::move(*read));
+  } else if (arrivesLater && arrivesLater(resource)) {
+    return fallback ? fallback() : nullptr;
   } else {
     engine::logError("sound " + resource + " is missing or damaged (" + read.message() + "); " +
                      (fallback ? "using its stand-in" : "playing nothing"));

@@ -27,6 +27,10 @@ class SoundBank {
   engine::AudioClipPtr load(const std::string& resource, const Fallback& fallback);
   void clear();
 
+  // Resources that come later (the browser streams the music from its server once the board
+  // shows): a missing one of these gets its fallback for now, is not kept and is no error.
+  std::function<bool(const std::string&)> arrivesLater;
+
  private:
   std::mutex mMutex;
   std::map<std::string, engine::AudioClipPtr> mClips;

@@ -1,5 +1,7 @@
 #include "game/base/TextFormat.h"
 
+#include "engine/core/FloatText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -12,9 +14,7 @@ template <class F>
 std::string shortest(F value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string();
+  return engine::shortestText(value);
 }
 
 std::string render(const FormatArgument& argument, std::string_view pattern) {

@@ -1,5 +1,7 @@
 #include "game/shops/ShopElement.h"
 
+#include "engine/core/FloatText.h"
+
 #include <charconv>
 
 #include "game/audio/EffectPlayer.h"
@@ -9,9 +11,8 @@
 namespace game {
 
 std::string ShopElement::priceLabel(float price) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, price);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string("0");
+  std::string text = engine::shortestText(price);
+  return text.empty() ? std::string("0") : text;
 }
 
 void ShopElement::start() {

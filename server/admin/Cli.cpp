@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 
 #include "server/console/Operators.h"
@@ -45,6 +46,7 @@ const std::map<std::string, std::string> kHelp = {
      "                        [--device-limit N] [--coupon-limit N] [--code-limit N]\n"
      "                        [--node-quota N] [--byte-quota N] [--write-limit N] [--session-quota N]\n"
      "                        [--trust-proxy] [--console HOST:PORT [--console-name NAME,...]]\n"
+     "                        [--web DIR [--web-connect ORIGIN,...]]\n"
      "  --listen        address to listen on (default 127.0.0.1:8080; env DANCETILES_LISTEN);\n"
      "                  port 0 picks a free one, printed on start\n"
      "  --db            sqlite:PATH or postgresql://… (env DANCETILES_DB)\n"
@@ -68,6 +70,10 @@ const std::map<std::string, std::string> kHelp = {
      "                  (keep it off the public network; HTTPS too when --tls-cert is given)\n"
      "  --console-name  further host names the console answers under (a tunnel's or proxy's);\n"
      "                  any other Host is answered 421\n"
+     "  --web           serve the game for the browser from DIR (./scripts/web writes build/web) at /\n"
+     "                  beside the API: GET and HEAD of its files only (env DANCETILES_WEB)\n"
+     "  --web-connect   further origins the page may call (its ?server= when testing), e.g.\n"
+     "                  http://127.0.0.1:8090\n"
      "Stops on SIGINT or SIGTERM.\n"},
     {"version",
      "dancetiles-server version set VERSION [--force] [--db URL]\n"
@@ -108,7 +114,7 @@ OptionSet optionsOf(const std::string& command, const std::string& sub) {
     return a;
   };
   if (command == "serve")
-    return {{"--listen", "--console", "--console-name", "--tls-cert", "--tls-key", "--threads", "--workers", "--max-connections", "--max-connections-per-address", "--device-limit",
+    return {{"--listen", "--console", "--console-name", "--web", "--web-connect", "--tls-cert", "--tls-key", "--threads", "--workers", "--max-connections", "--max-connections-per-address", "--device-limit",
              "--coupon-limit", "--code-limit", "--node-quota", "--byte-quota", "--write-limit", "--session-quota"},
             {"--trust-proxy"}};
   if (command == "version") return {{}, sub == "set" ? std::set<std::string>{"--force"} : std::set<std::string>{}};
@@ -329,6 +335,26 @@ int Cli::serve(Options& o) {
   } else if (o.has("--console-name")) {
     mErr << "--console-name needs --console\n";
     return 2;
+  }
+  config.webRoot = o.get("--web", mEnv("DANCETILES_WEB"));
+  if (o.has("--web-connect")) {
+    if (config.webRoot.empty()) {
+      mErr << "--web-connect needs --web\n";
+      return 2;
+    }
+    const std::string origins = o.get("--web-connect");
+    for (size_t at = 0; at <= origins.size();) {
+      const size_t comma = std::min(origins.find(',', at), origins.size());
+      const std::string origin = origins.substr(at, comma - at);
+      // Only scheme://host[:port]: the policy must not be widened by anything else.
+      static const std::regex kOrigin(R"(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?|https?://\[[0-9A-Fa-f:]+\](:[0-9]{1,5})?)");
+      if (!std::regex_match(origin, kOrigin)) {
+        mErr << "--web-connect needs origins like http://127.0.0.1:8090, not \"" << origin << "\"\n";
+        return 2;
+      }
+      config.webConnect.push_back(origin);
+      at = comma + 1;
+    }
   }
   for (auto [name, target] : {std::pair<const char*, int*>{"--threads", &config.threads},
                               {"--workers", &config.workerThreads},

@@ -127,6 +127,11 @@ HttpResponse HttpApi::handle(const Request& req) {
   const auto start = std::chrono::steady_clock::now();
   Response res;
   const Route* route = findRoute(req);
+  if (!route && mSite && mSite->has(req.path)) {
+    res = mSite->answer(req);
+    mMetrics.record(Fn::Other, res.status, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return res;
+  }
   Status st;
   try {
     st = route ? route->handler(req, res) : Status::error(Code::NotFound, "no such function");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "server/functions/VersionService.h"
 #include "server/http/HttpMessage.h"
 #include "server/http/Metrics.h"
+#include "server/http/StaticSite.h"
 #include "server/tree/TreeService.h"
 
 namespace dtserver {
@@ -36,6 +38,8 @@ class HttpApi {
   // More routes (tried after the game's own). HEAD is answered by the GET route.
   void addRoute(std::string method, std::string pattern, Match match, Fn fn, Handler handler);
   Metrics& metrics() { return mMetrics; }
+  // The game's web site, answered for GET and HEAD of its files where no route matches.
+  void setSite(std::shared_ptr<const StaticSite> site) { mSite = std::move(site); }
 
  private:
   struct Route {
@@ -74,6 +78,7 @@ class HttpApi {
   VersionService mVersions;
   Metrics mMetrics;
   std::vector<Route> mRoutes;
+  std::shared_ptr<const StaticSite> mSite;
 };
 
 }  // namespace dtserver

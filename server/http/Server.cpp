@@ -496,6 +496,12 @@ Status Server::start() {
   if (!store) return store.status();
   mStore = std::move(store.value());
   mApi = std::make_unique<HttpApi>(*mStore, mConfig);
+  if (!mConfig.webRoot.empty()) {
+    auto site = StaticSite::load(mConfig.webRoot, mConfig.webConnect);
+    if (!site) return site.status();
+    logInfo("serving the web site of " + mConfig.webRoot + " (" + std::to_string((*site)->fileCount()) + " files)");
+    mApi->setSite(std::shared_ptr<const StaticSite>(std::move(site.value())));
+  }
 
   // Every open connection is a descriptor: take all the system allows this process.
   if (rlimit lim{}; getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {

@@ -52,6 +52,10 @@ struct ServerConfig {
   int consolePort = 0;
   // Further host names the console answers under (--console-name), e.g. a tunnel's or proxy's.
   std::vector<std::string> consoleNames;
+  // The game's web site (--web): the browser build's folder, served at "/" beside the API.
+  std::string webRoot;
+  // Further origins the site's page may connect to (--web-connect), e.g. another test server.
+  std::vector<std::string> webConnect;
 };
 
 class Server {

@@ -1,6 +1,6 @@
 #include "engine/platform/gl/GlImages.h"
 
-#include <GL/glew.h>
+#include "engine/platform/gl/GlApi.h"
 #include <stb_image.h>
 
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
 #include "engine/platform/gl/GlMeshCache.h"
 
-#include <GL/glew.h>
+#include "engine/platform/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>

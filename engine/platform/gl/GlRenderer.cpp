@@ -1,6 +1,6 @@
 #include "engine/platform/gl/GlRenderer.h"
 
-#include <GL/glew.h>
+#include "engine/platform/gl/GlApi.h"
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -18,8 +18,7 @@ namespace {
 // Lighting is worked out per vertex: the software renderers the game must run on spend most of
 // a frame shading pixels, and the figures are small on screen. A warm key and a cool fill light
 // with a soft highlight, a sky/ground ambient and a thin rim that lifts the figures off the floor.
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in uvec4 aJoints;
@@ -61,14 +60,12 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec4 vColor;
+const char* kLitFragment = R"(in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+const char* kShadowVertex = R"(layout(location = 0) in vec2 aCorner;
 uniform mat4 uViewProj;
 uniform vec3 uCenter;
 uniform float uRadius;
@@ -79,8 +76,7 @@ void main() {
 }
 )";
 
-const char* kShadowFragment = R"(#version 330 core
-in vec2 vCorner;
+const char* kShadowFragment = R"(in vec2 vCorner;
 uniform float uStrength;
 out vec4 fragColor;
 void main() {
@@ -90,8 +86,7 @@ void main() {
 }
 )";
 
-const char* kTextVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kTextVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uViewProj;
 out vec2 vUv;
@@ -101,8 +96,7 @@ void main() {
 }
 )";
 
-const char* kTextFragment = R"(#version 330 core
-in vec2 vUv;
+const char* kTextFragment = R"(in vec2 vUv;
 uniform sampler2D uAtlas;
 uniform vec4 uColor;
 out vec4 fragColor;

@@ -1,6 +1,6 @@
 #include "engine/platform/gl/GlShader.h"
 
-#include <GL/glew.h>
+#include "engine/platform/gl/GlApi.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +26,8 @@ std::string infoLog(GLuint object, bool program) {
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {kGlslHeader, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

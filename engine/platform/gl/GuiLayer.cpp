@@ -13,6 +13,13 @@
 namespace engine {
 namespace {
 
+// The interface renderer's shading language, as the build's OpenGL speaks it.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kGuiGlslVersion = "#version 300 es";
+#else
+constexpr const char* kGuiGlslVersion = "#version 330 core";
+#endif
+
 // Latin, Latin-1, General Punctuation (dashes, ellipsis, quotes) and the won sign.
 const ImWchar kLatinRanges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x20A9, 0x20A9, 0};
 
@@ -60,7 +67,7 @@ Status GuiLayer::init() {
   }
   mBold = bold.empty() ? mRegular : io.Fonts->AddFontFromFileTTF(bold.c_str(), kFontPixels, nullptr, kLatinRanges);
   if (!mRegular || !mBold) return Status::error("the interface fonts could not be loaded");
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return Status::error("the interface renderer could not start");
+  if (!ImGui_ImplOpenGL3_Init(kGuiGlslVersion)) return Status::error("the interface renderer could not start");
   mBackendReady = true;
   return Status::ok();
 }

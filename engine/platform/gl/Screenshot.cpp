@@ -1,6 +1,6 @@
 #include "engine/platform/gl/Screenshot.h"
 
-#include <GL/glew.h>
+#include "engine/platform/gl/GlApi.h"
 #include <stb_image_write.h>
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "engine/platform/sdl/DesktopApp.h"
 
-#include <GL/glew.h>
+#include "engine/platform/gl/GlApi.h"
 #include <SDL.h>
 
 #include <chrono>
@@ -85,6 +85,10 @@ Status DesktopApp::open(const DesktopConfig& config) {
 
 std::vector<std::string> DesktopApp::drawnTexts() const {
   return mPainter ? mPainter->drawnTexts() : std::vector<std::string>{};
+}
+
+std::optional<ScreenRect> DesktopApp::drawnRect(const Object& object) const {
+  return mPainter ? mPainter->controlRect(object) : std::nullopt;
 }
 
 void DesktopApp::draw(World&) {

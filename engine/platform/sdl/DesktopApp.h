@@ -49,6 +49,7 @@ class DesktopApp : public Desktop, public platform::Renderer {
   void measureFrames(bool on) override { mMeasure = on; }
   const FrameTimes& frameTimes() const override { return mTimes; }
   std::vector<std::string> drawnTexts() const override;
+  std::optional<ScreenRect> drawnRect(const Object& object) const override;
 
  private:
   Engine& mEngine;

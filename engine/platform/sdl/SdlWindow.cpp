@@ -1,7 +1,11 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
+
+#include "engine/platform/gl/GlApi.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/web/WebCanvas.h"
+#endif
 
 #include <string>
 
@@ -34,14 +38,26 @@ Status SdlWindow::open(const WindowConfig& config) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     logWarning(std::string("game controllers are not available: ") + SDL_GetError());
   }
+#if defined(__EMSCRIPTEN__)
+  // WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
+#if defined(__EMSCRIPTEN__)
+  // The canvas follows the page: its size in pixels is set from its size on the page below.
+  Uint32 flags = SDL_WINDOW_OPENGL;
+#else
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   mSdl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
@@ -55,6 +71,7 @@ Status SdlWindow::open(const WindowConfig& config) {
                          "); the game needs a graphics driver that provides it");
   }
   SDL_GL_MakeCurrent(mSdl->window, mSdl->context);
+#if !defined(__EMSCRIPTEN__)
   glewExperimental = GL_TRUE;
   const GLenum glew = glewInit();
   if (glew != GLEW_OK) {
@@ -70,12 +87,18 @@ Status SdlWindow::open(const WindowConfig& config) {
                          reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   }
   SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+#endif
   logInfo(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
           reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
+#if defined(__EMSCRIPTEN__)
+  // A CSS pixel is 1/96 inch: the device's pixel ratio gives the drawing's pixels per inch.
+  mDpi = 96.0f * web::canvasPixelRatio();
+#else
   float ddpi = 0;
   const int display = SDL_GetWindowDisplayIndex(mSdl->window);
   mDpi = (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) ? ddpi : 96.0f;
+#endif
   mInput->openControllers();
   SDL_StopTextInput();  // on only while an input field has the focus
   updateSize();
@@ -84,8 +107,22 @@ Status SdlWindow::open(const WindowConfig& config) {
 
 void SdlWindow::updateSize() {
   int w = 0, h = 0;
+#if defined(__EMSCRIPTEN__)
+  // The page lays the canvas out; the drawing follows at the device's (capped) pixel ratio.
+  const web::CanvasSize canvas = web::fitCanvas();
+  w = canvas.cssWidth;
+  h = canvas.cssHeight;
+  int sw = 0, sh = 0;
+  SDL_GetWindowSize(mSdl->window, &sw, &sh);
+  if (sw != w || sh != h) SDL_SetWindowSize(mSdl->window, w, h);
+  web::setCanvasPixels(canvas.pixelWidth, canvas.pixelHeight);
+  mDrawableWidth = canvas.pixelWidth;
+  mDrawableHeight = canvas.pixelHeight;
+  mDpi = 96.0f * web::canvasPixelRatio();
+#else
   SDL_GetWindowSize(mSdl->window, &w, &h);
   SDL_GL_GetDrawableSize(mSdl->window, &mDrawableWidth, &mDrawableHeight);
+#endif
   mInput->setGeometry(w, h, mDrawableWidth, mDrawableHeight);
 }
 
@@ -149,6 +186,10 @@ void SdlWindow::pumpEvents(Input& input) {
       mInput->handle(e, input);
     }
   }
+#if defined(__EMSCRIPTEN__)
+  // Resizes and turns of the phone reach the canvas's layout, not SDL's window.
+  if (web::canvasChanged(mDrawableWidth, mDrawableHeight)) updateSize();
+#endif
   mInput->finishFrame(input);
   input.setScreen(mDrawableWidth, mDrawableHeight, mDpi);
 }
