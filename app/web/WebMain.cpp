@@ -225,8 +225,9 @@ EMSCRIPTEN_KEEPALIVE const char* dt_texts() {
   return text.c_str();
 }
 
-// The buttons the last frame drew, as JSON: [{"name", "x", "y", "w", "h"}] in the drawing's
-// pixels, for checks that press them as a player would (by touch, where they are drawn).
+// The buttons and text fields the last frame drew, as JSON: [{"name", "x", "y", "w", "h"}] in the
+// drawing's pixels (fields with "field": true), for checks that press them as a player would (by
+// touch, where they are drawn).
 EMSCRIPTEN_KEEPALIVE const char* dt_buttons() {
   static std::string text;
   nlohmann::json list = nlohmann::json::array();
@@ -235,6 +236,12 @@ EMSCRIPTEN_KEEPALIVE const char* dt_buttons() {
       if (!b->enabled() || !b->object().activeInHierarchy()) continue;
       if (auto r = gGame->desktop->drawnRect(b->object())) {
         list.push_back({{"name", b->object().name()}, {"x", r->x}, {"y", r->y}, {"w", r->w}, {"h", r->h}});
+      }
+    }
+    for (engine::InputField* f : gGame->engine.world().findObjectsOfType<engine::InputField>()) {
+      if (!f->enabled() || !f->object().activeInHierarchy()) continue;
+      if (auto r = gGame->desktop->drawnRect(f->object())) {
+        list.push_back({{"name", f->object().name()}, {"field", true}, {"x", r->x}, {"y", r->y}, {"w", r->w}, {"h", r->h}});
       }
     }
   }

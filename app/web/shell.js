@@ -168,19 +168,21 @@
   };
   window.Module = Module;
 
-  // The read-only view tests and outside checks use.
+  // The read-only view tests and outside checks use; it answers once the game runs.
+  let running = false;
+  Module.onRuntimeInitialized = () => { running = true; };
   window.dancetiles = Object.freeze({
-    scene: () => (Module._dt_scene ? Module.UTF8ToString(Module._dt_scene()) : ''),
-    record: () => (Module._dt_record ? Module.UTF8ToString(Module._dt_record()) : 'null'),
-    frames: () => (Module._dt_frames ? Module._dt_frames() : 0),
-    remixes: () => (Module._dt_remixes ? Module._dt_remixes() : 0),
-    texts: () => (Module._dt_texts ? Module.UTF8ToString(Module._dt_texts()) : ''),
+    scene: () => (running ? Module.UTF8ToString(Module._dt_scene()) : ''),
+    record: () => (running ? Module.UTF8ToString(Module._dt_record()) : 'null'),
+    frames: () => (running ? Module._dt_frames() : 0),
+    remixes: () => (running ? Module._dt_remixes() : 0),
+    texts: () => (running ? Module.UTF8ToString(Module._dt_texts()) : ''),
     // In CSS pixels of the page, where a touch lands.
     buttons: () => {
-      if (!Module._dt_buttons) return [];
+      if (!running) return [];
       const scale = canvas.clientWidth / (canvas.width || 1);
       return JSON.parse(Module.UTF8ToString(Module._dt_buttons())).map((b) => ({
-        name: b.name, x: b.x * scale, y: b.y * scale, w: b.w * scale, h: b.h * scale,
+        name: b.name, field: !!b.field, x: b.x * scale, y: b.y * scale, w: b.w * scale, h: b.h * scale,
       }));
     },
   });
@@ -189,10 +191,10 @@
   history.pushState({ game: true }, '');
   window.addEventListener('popstate', () => {
     history.pushState({ game: true }, '');
-    if (Module._dt_back) Module._dt_back();
+    if (running) Module._dt_back();
   });
   document.addEventListener('visibilitychange', () => {
-    if (Module._dt_visible) Module._dt_visible(document.visibilityState === 'visible' ? 1 : 0);
+    if (running) Module._dt_visible(document.visibilityState === 'visible' ? 1 : 0);
   });
   // A save that has not reached the storage goes there before the page closes.
   window.addEventListener('pagehide', persist);

@@ -9,18 +9,45 @@
 namespace engine {
 namespace {
 
-#if defined(__EMSCRIPTEN__)
-// The fewest significant digits of %g that read back as the same value.
+// As to_chars writes the shortest text: the fewest significant digits that read back as the same
+// value, written fixed or scientific, whichever is shorter (fixed on a tie).
 template <class F>
 std::string shortestByPrecision(F value, F (*read)(const char*, char**)) {
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   char buffer[64];
   for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, static_cast<double>(value));
     if (read(buffer, nullptr) == value) break;
   }
-  return buffer;
+  // buffer: [-]d[.ddd]e±XX
+  const std::string text = buffer;
+  const bool negative = text[0] == '-';
+  const size_t e = text.find('e');
+  std::string digits;
+  for (size_t i = negative ? 1 : 0; i < e; ++i) {
+    if (text[i] != '.') digits += text[i];
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  const std::string sign = negative ? "-" : "";
+  if (digits == "0") return sign + "0";
+  std::string scientific = sign + digits.substr(0, 1);
+  if (digits.size() > 1) scientific += "." + digits.substr(1);
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  scientific += std::string("e") + (exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+  std::string fixed = sign;
+  if (exponent >= 0) {
+    const size_t whole = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      fixed += digits + std::string(whole - digits.size(), '0');
+    } else {
+      fixed += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  } else {
+    fixed += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
+  return fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
 template <class F>
@@ -42,7 +69,8 @@ std::optional<F> parseStrict(std::string_view text, F (*read)(const char*, char*
 
 float readFloat(const char* s, char** end) { return std::strtof(s, end); }
 double readDouble(const char* s, char** end) { return std::strtod(s, end); }
-#else
+
+#if !defined(__EMSCRIPTEN__)
 template <class F>
 std::string shortestByCharconv(F value) {
   char buffer[64];
@@ -62,11 +90,18 @@ std::optional<F> parseByCharconv(std::string_view text) {
 
 }  // namespace
 
-#if defined(__EMSCRIPTEN__)
+namespace portable {
 std::string shortestText(float value) { return shortestByPrecision<float>(value, readFloat); }
 std::string shortestText(double value) { return shortestByPrecision<double>(value, readDouble); }
 std::optional<float> parseFloat(std::string_view text) { return parseStrict<float>(text, readFloat); }
 std::optional<double> parseDouble(std::string_view text) { return parseStrict<double>(text, readDouble); }
+}  // namespace portable
+
+#if defined(__EMSCRIPTEN__)
+std::string shortestText(float value) { return portable::shortestText(value); }
+std::string shortestText(double value) { return portable::shortestText(value); }
+std::optional<float> parseFloat(std::string_view text) { return portable::parseFloat(text); }
+std::optional<double> parseDouble(std::string_view text) { return portable::parseDouble(text); }
 #else
 std::string shortestText(float value) { return shortestByCharconv(value); }
 std::string shortestText(double value) { return shortestByCharconv(value); }

@@ -18,4 +18,13 @@ std::string shortestText(double value);
 std::optional<float> parseFloat(std::string_view text);
 std::optional<double> parseDouble(std::string_view text);
 
+// The same without the C++ library's to_chars and from_chars (what the browser uses), built
+// everywhere so that it is checked against them.
+namespace portable {
+std::string shortestText(float value);
+std::string shortestText(double value);
+std::optional<float> parseFloat(std::string_view text);
+std::optional<double> parseDouble(std::string_view text);
+}  // namespace portable
+
 }  // namespace engine

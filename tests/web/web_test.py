@@ -257,16 +257,17 @@ class WebGameTest(unittest.TestCase):
         self.assertTrue(p.wait_for_board())
         p.settle(60)
         before = p.record()["celebrity"]
-        p.press("CouponButton")
+        p.press("Coupon")
         p.settle(40)
-        field = p.wait_for(lambda: p.button("CouponField") or p.button("InputField"), 5)
-        if field:
-            p.tap(field["x"] + field["w"] / 2, field["y"] + field["h"] / 2)
+        field = p.wait_for(lambda: [b for b in p.hook("buttons") if b["field"]], 5)
+        self.assertTrue(field, "the coupon box has no field")
+        p.tap(field[0]["x"] + field[0]["w"] / 2, field[0]["y"] + field[0]["h"] / 2)
         p.settle(10)
         p.d.find_element("id", "canvas").send_keys("WEBPHONE1")
         p.settle(10)
         p.screenshot("coupon-typed-en")
-        p.press("ConfirmButton")
+        self.assertIn("WEBPHONE1", p.hook("texts"))
+        p.press("Confirm")
         self.assertTrue(p.wait_for(lambda: p.record()["celebrity"] >= before + 70, 20), "the reward never came")
         p.settle(30)
         p.screenshot("coupon-redeemed-en")
@@ -319,7 +320,9 @@ class WebGameTest(unittest.TestCase):
         self.assertNotEqual(p.hook("scene"), "metropolis")
         p.screenshot("startup-no-server-en")
         # Failed requests are the browser's own console errors; they are the point of this test.
-        p.logs = [e for e in p.d.get_log("browser") if self.dead not in e["message"]]
+        # The notice itself is logged as an error by the start-up, as on the desktop.
+        p.logs = [e for e in p.d.get_log("browser")
+                  if self.dead not in e["message"] and "start-up notice: Popup_Splash_InternetFail" not in e["message"]]
 
     def test_problems_are_said_in_the_players_language(self):
         cases = [
