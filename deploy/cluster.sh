@@ -127,7 +127,7 @@ case "$cmd" in
     for i in $(seq 1 "$servers"); do
       upstreams+="server 127.0.0.1:$((port + i)) max_fails=1 fail_timeout=3s;\\n    "
     done
-    sed -e "s|@UPSTREAM_SERVERS@|$upstreams|" -e "s|@LISTEN@|127.0.0.1:$port|" \
+    sed -e "s|@UPSTREAM_SERVERS@|$upstreams|" -e "s|@LISTEN@|127.0.0.1:$port|" -e "s|@WEB_ROOT@|$root/build/web|" \
         "$root/deploy/dancetiles-nginx.conf" > "$dir/nginx/dancetiles.conf"
     cat > "$dir/nginx/nginx.conf" <<CONF
 worker_processes 2;

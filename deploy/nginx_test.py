@@ -92,6 +92,15 @@ class NginxInFront(unittest.TestCase):
         conf = conf.replace("@UPSTREAM_SERVERS@", f"server 127.0.0.1:{cls.server_port};\n"
                                                   f"    server 127.0.0.1:{cls.dying.port} max_fails=0;")
         conf = conf.replace("@LISTEN@", f"127.0.0.1:{cls.port}")
+        # A small site in place of the browser build: its page and one hashed file with its gzip copy.
+        cls.site = os.path.join(cls.tmp, "site")
+        os.makedirs(os.path.join(cls.site, "Music"))
+        with open(os.path.join(cls.site, "index.html"), "w") as f:
+            f.write("<!doctype html><title>Dance Tiles</title>")
+        with open(os.path.join(cls.site, "dancetiles.0123456789ab.wasm"), "wb") as f:
+            f.write(b"\0asm" + bytes(4096))
+        subprocess.run(["gzip", "-k", "-9", os.path.join(cls.site, "dancetiles.0123456789ab.wasm")], check=True)
+        conf = conf.replace("@WEB_ROOT@", cls.site)
         with open(os.path.join(cls.tmp, "dancetiles.conf"), "w") as f:
             f.write(conf)
         with open(os.path.join(cls.tmp, "nginx.conf"), "w") as f:
@@ -136,6 +145,30 @@ http {{
         data = r.read().decode()
         c.close()
         return r.status, data
+
+    def test_the_site_is_served_beside_the_api(self):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=20)
+        c.request("GET", "/")
+        r = c.getresponse()
+        page = r.read().decode()
+        self.assertEqual(r.status, 200)
+        self.assertIn("Dance Tiles", page)
+        self.assertEqual(r.getheader("Cross-Origin-Opener-Policy"), "same-origin")
+        self.assertEqual(r.getheader("Cross-Origin-Embedder-Policy"), "require-corp")
+        self.assertIn("'wasm-unsafe-eval'", r.getheader("Content-Security-Policy"))
+        self.assertEqual(r.getheader("Cache-Control"), "no-cache")
+        c.request("GET", "/dancetiles.0123456789ab.wasm", headers={"Accept-Encoding": "gzip"})
+        r = c.getresponse()
+        r.read()
+        self.assertEqual((r.status, r.getheader("Content-Type"), r.getheader("Content-Encoding")),
+                         (200, "application/wasm", "gzip"))
+        self.assertIn("immutable", r.getheader("Cache-Control"))
+        self.assertEqual(r.getheader("Cross-Origin-Embedder-Policy"), "require-corp")
+        c.close()
+        # Whatever is not a file of the site reaches the instances.
+        status, text = self.request("GET", "/healthz")
+        self.assertEqual((status, text), (200, "ok"))
+        self.assertEqual(self.request("GET", "/../../etc/passwd")[0], 400)
 
     def seen_by_dying(self, fragment):
         with self.dying.lock:

@@ -4,6 +4,7 @@
 // animation frame of the page is one frame of the game; nothing here blocks.
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
+#include <emscripten/heap.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +72,7 @@ struct WebGame {
   bool boardSeen = false;
   bool panelOpened = false;
   bool musicStarted = false;
+  bool backHeld = false;  // the browser's back went down as the back key; it goes up next frame
   int nextRemix = -1;  // the remix being fetched, -1: none
   std::vector<bool> remixArrived = std::vector<bool>(kRemixCount, false);
   std::string pageUrl;
@@ -169,7 +171,12 @@ void frame(void* arg) {
     g.musicStarted = true;
     fetchNextRemix(g);
   }
+  const bool releaseBack = g.backHeld;
   g.desktop->runFrame();
+  if (releaseBack) {
+    g.engine.input().queueKey(engine::Key::Escape, false);
+    g.backHeld = false;
+  }
   ++g.frames;
   if (g.boardSeen) ++g.boardFrames;
   if (!g.panelOpened && g.options.open && board && board->hasUserData) {
@@ -252,14 +259,18 @@ EMSCRIPTEN_KEEPALIVE const char* dt_buttons() {
 // The browser's back gesture or key: the game's back key.
 EMSCRIPTEN_KEEPALIVE void dt_back() {
   if (!gGame) return;
+  // Held for one frame, as a key is: released after the next frame.
   gGame->engine.input().queueKey(engine::Key::Escape, true);
-  gGame->engine.input().queueKey(engine::Key::Escape, false);
+  gGame->backHeld = true;
 }
 
 // The page went to the background (another tab, the phone's home screen) or came back.
 EMSCRIPTEN_KEEPALIVE void dt_visible(int visible) {
   if (gGame) gGame->engine.setApplicationPaused(visible == 0);
 }
+
+// The WebAssembly memory in bytes (it only grows).
+EMSCRIPTEN_KEEPALIVE double dt_memory() { return static_cast<double>(emscripten_get_heap_size()); }
 
 // Whether the music has streamed in: the count of remixes the page holds.
 EMSCRIPTEN_KEEPALIVE int dt_remixes() {

@@ -177,6 +177,7 @@
     frames: () => (running ? Module._dt_frames() : 0),
     remixes: () => (running ? Module._dt_remixes() : 0),
     texts: () => (running ? Module.UTF8ToString(Module._dt_texts()) : ''),
+    memory: () => (running ? Module._dt_memory() : 0),
     // In CSS pixels of the page, where a touch lands.
     buttons: () => {
       if (!running) return [];

@@ -336,7 +336,17 @@ int Cli::serve(Options& o) {
     mErr << "--console-name needs --console\n";
     return 2;
   }
-  config.webRoot = o.get("--web", mEnv("DANCETILES_WEB"));
+  config.webRoot = o.get("--web", "");
+  if (config.webRoot.empty()) {
+    // The settings file names the packaged site; without the package, the API alone.
+    const std::string fromEnv = mEnv("DANCETILES_WEB");
+    std::error_code ec;
+    if (!fromEnv.empty() && std::filesystem::is_directory(fromEnv, ec)) {
+      config.webRoot = fromEnv;
+    } else if (!fromEnv.empty()) {
+      mErr << "warning: DANCETILES_WEB names " << fromEnv << ", which is not a folder; serving the API only\n";
+    }
+  }
   if (o.has("--web-connect")) {
     if (config.webRoot.empty()) {
       mErr << "--web-connect needs --web\n";

@@ -12,6 +12,7 @@ import signal
 import socket
 import sqlite3
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -171,6 +172,10 @@ class Phone:
             os.makedirs(SHOTS, exist_ok=True)
             self.d.save_screenshot(os.path.join(SHOTS, name + ".png"))
 
+    def console_logs(self):
+        self.logs += self.d.get_log("browser")
+        return self.logs
+
     def console_errors(self):
         self.logs += self.d.get_log("browser")
         return [e["message"] for e in self.logs if e["level"] == "SEVERE"]
@@ -291,6 +296,18 @@ class WebGameTest(unittest.TestCase):
                         self.assertRegex(texts, "[\uac00-\ud7a3]", f"{panel}: no Korean on the screen")
                     p.screenshot(f"panel-{panel.replace(':', '-')}-{lang}")
 
+    def test_touch_the_browsers_back_is_the_games_back_key(self):
+        p = self.phone()
+        p.open(self.server.url + "?open=danceset")
+        self.assertTrue(p.wait_for_board())
+        self.assertTrue(p.wait_for(lambda: p.button("ReturnButton"), 20), "the dance set panel did not open")
+        p.settle(30)
+        p.d.back()
+        self.assertTrue(p.wait_for(lambda: not p.button("ReturnButton") and p.button("DanceSetButton"), 10),
+                        "the back gesture did not close the panel")
+        # The page is still the game's: the back gesture did not leave it.
+        self.assertEqual(p.hook("scene"), "metropolis")
+
     def test_landscape_and_a_turned_phone(self):
         p = self.phone(metrics={"width": 844, "height": 390, "pixelRatio": 3.0})
         p.open(self.server.url + "?lang=ko")
@@ -383,4 +400,8 @@ class WebGameTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    if not os.path.exists(os.path.join(SITE, "index.html")):
+        # ./scripts/test requires the site; a build without the browser's toolchain skips these.
+        print(f"no site in {SITE}: build it with ./scripts/web")
+        sys.exit(1 if os.environ.get("DT_WEB_REQUIRED") else 77)
     unittest.main()
