@@ -158,6 +158,14 @@ void fillBenchBoard(game::MetroGame& board) {
 
 void frame(void* arg) {
   WebGame& g = *static_cast<WebGame*>(arg);
+  if (g.engine.platform().quitRequested()) {
+    // The player left the game (or a forced update is reloading the page): the last save goes
+    // to the storage and the page says how to come back.
+    if (auto status = g.prefs->flush(); !status) engine::logError("the last save did not reach the storage: " + status.message());
+    emscripten_cancel_main_loop();
+    EM_ASM({ Module.dtPersist(); Module.dtEnded(); });
+    return;
+  }
   game::MetroGame* board = game::MetroGame::instance.get();
   if (board && !g.boardSeen) {
     g.boardSeen = true;
@@ -336,7 +344,7 @@ int main(int argc, char** argv) {
   game::SplashScene::storeWebPage = g->pageUrl;
   engine.platform().linkOpener = [page = g->pageUrl](const std::string& url) {
     if (url == page) {
-      EM_ASM({ location.reload(); });
+      EM_ASM({ Module.dtReload(); });
     } else {
       EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
     }

@@ -18,6 +18,7 @@
       noStorage: 'This browser does not keep the game\u2019s data (private mode?): your progress lasts only until the page closes.',
       download: 'The game could not be downloaded. Check the connection, then reload the page.',
       crashed: ['Dance Tiles stopped', 'Something went wrong. Reload the page to go on; your last saved turn is kept.'],
+      ended: ['See you soon', 'You left Dance Tiles. Your game is saved; reload the page to play again.'],
     },
     ko: {
       loading: '불러오는 중…', starting: '시작하는 중…',
@@ -28,6 +29,7 @@
       noStorage: '이 브라우저는 게임 데이터를 저장하지 않습니다 (시크릿 모드?). 페이지를 닫으면 진행 상황이 사라집니다.',
       download: '게임을 내려받지 못했습니다. 연결을 확인한 뒤 페이지를 새로 고침해 주세요.',
       crashed: ['댄스 타일이 멈췄습니다', '문제가 생겼습니다. 페이지를 새로 고침하면 이어서 할 수 있으며, 마지막으로 저장된 턴은 남아 있습니다.'],
+      ended: ['또 만나요', '댄스 타일을 종료했습니다. 게임은 저장되었으며, 페이지를 새로 고침하면 다시 할 수 있습니다.'],
     },
   };
   const T = korean ? TEXTS.ko : TEXTS.en;
@@ -105,6 +107,7 @@
     return Promise.resolve(true);
   }
 
+  let reloading = false;
   let persistBusy = false;
   let persistAgain = false;
   let storageOk = true;
@@ -164,6 +167,9 @@
       console.log('page: the game started ' + Math.round(performance.now() - started) + ' ms after the page');
     },
     dtFail: (what) => showProblem(what === 'webgl' ? T.noWebgl : T.crashed),
+    // A reload under way (a forced update) is no end to show.
+    dtEnded: () => { if (!reloading) showProblem(T.ended); },
+    dtReload: () => { reloading = true; location.reload(); },
     onAbort: () => showProblem(T.crashed),
   };
   window.Module = Module;

@@ -308,6 +308,20 @@ class WebGameTest(unittest.TestCase):
         # The page is still the game's: the back gesture did not leave it.
         self.assertEqual(p.hook("scene"), "metropolis")
 
+    def test_touch_a_forced_update_opens_the_site_again(self):
+        self.server.cli("version", "set", "9.9.9-release.1+999999", "--force")
+        try:
+            p = self.phone()
+            p.open(self.server.url)
+            self.assertTrue(p.wait_for(lambda: p.button("Confirm"), 40), "no update notice")
+            p.js("window.beforeTheUpdate = true;")
+            p.press("Confirm")
+            # The page is loaded again (the server would hand out the new build), and asks again.
+            self.assertTrue(p.wait_for(lambda: p.js("return window.beforeTheUpdate === undefined"), 20), "no reload")
+            self.assertTrue(p.wait_for(lambda: p.button("Confirm"), 40), "no update notice after the reload")
+        finally:
+            self.server.cli("version", "set", "1.0.0-release.1+1", "--force")
+
     def test_landscape_and_a_turned_phone(self):
         p = self.phone(metrics={"width": 844, "height": 390, "pixelRatio": 3.0})
         p.open(self.server.url + "?lang=ko")
@@ -366,6 +380,21 @@ class WebGameTest(unittest.TestCase):
         p.screenshot("problem-second-tab-ko")
         p.d.switch_to.window(p.d.window_handles[0])
         self.assertEqual(p.hook("scene"), "metropolis")
+
+    def test_storage_a_damaged_record_is_set_aside_as_on_the_desktop(self):
+        p = self.phone()
+        p.open(self.server.url)
+        self.assertTrue(p.wait_for_board())
+        p.settle(30)
+        # The stored preferences damaged in the browser's storage, as a crash or a bad disk would.
+        p.js("Module.FS.writeFile('/data/prefs.txt', 'dancetiles-prefs 1\\n\\u0000garbage\\n'); Module.dtPersist();")
+        p.settle(30)
+        p.d.refresh()
+        self.assertTrue(p.wait_for_board(), "the game did not start on a damaged record")
+        kept = p.js("return Module.FS.readdir('/data').filter(n => n.startsWith('prefs.txt.damaged-'))")
+        self.assertEqual(len(kept), 1, "the damaged file was not kept aside")
+        # Setting the damaged file aside is reported as an error, as on the desktop.
+        p.logs = [e for e in p.d.get_log("browser") if "damaged" not in e["message"]]
 
     def test_storage_refused_the_game_plays_and_says_so(self):
         refuse = ("Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });")
