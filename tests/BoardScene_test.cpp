@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Components.h"
+#include "game/base/LocalizationManager.h"
 #include "game/board/LandTile.h"
 #include "game/board/risingText.h"
 #include "game/progression/GameSetting.h"
@@ -141,8 +142,12 @@ TEST_F(BoardSceneTest, FullBoardWithoutMovesOpensGameOverAndTryAgainStartsTheNex
   EXPECT_EQ(board().gameState, GameStates::over);
   EXPECT_TRUE(board().isPause);
   ASSERT_TRUE(board().gameOverPanel->activeSelf());
-  EXPECT_EQ(board().gameOverTitle->text, "Result");
-  EXPECT_EQ(board().gameOverComment->text, "Your Score");
+  // In the scene's language (Korean here); the English table keeps the texts as they were.
+  EXPECT_EQ(board().gameOverTitle->text, "결과");
+  EXPECT_EQ(board().gameOverComment->text, "내 점수");
+  ASSERT_TRUE(game::LocalizationManager::instance);
+  EXPECT_EQ(game::LocalizationManager::instance->GetLocalizedValue(game::DeviceLanguage::English, "Result_Title"), "Result");
+  EXPECT_EQ(game::LocalizationManager::instance->GetLocalizedValue(game::DeviceLanguage::English, "Result_YourScore"), "Your Score");
   EXPECT_TRUE(board().continueButton->object().activeSelf());
 
   ASSERT_TRUE(board().tryAgrainButton->press());

@@ -7,6 +7,7 @@
 #include "game/audio/EffectPlayer.h"
 #include "game/board/BoardInput.h"
 #include "game/board/LevelManager.h"
+#include "game/base/LocalizationManager.h"
 #include "game/base/NumberFormat.h"
 #include "game/board/ScoreManager.h"
 #include "game/progression/GameSetting.h"
@@ -240,8 +241,8 @@ void MetroGame::showGameOver() {
   isPause = true;
   const int shown = scoreManager() ? scoreManager()->getScore() : score;
   if (gameScore) gameScore->text = formatThousands(shown);
-  if (gameOverTitle) gameOverTitle->text = "Result";
-  if (gameOverComment) gameOverComment->text = "Your Score";
+  if (gameOverTitle) gameOverTitle->text = L("Result_Title");
+  if (gameOverComment) gameOverComment->text = L("Result_YourScore");
   if (tryAgrainButton) tryAgrainButton->object().setActive(true);
   if (continueButton) continueButton->object().setActive(true);
   if (dancePoint) dancePoint->text = "0";

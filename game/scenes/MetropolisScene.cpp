@@ -30,6 +30,7 @@
 #include "game/scenes/DancerRig.h"
 #include "game/base/LocalizationManager.h"
 #include "game/base/LocalizedFont.h"
+#include "game/base/LocalizedText.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
 #include "game/ui/LeaderboardLayout.h"
@@ -83,30 +84,40 @@ engine::Text& label(engine::World& world, engine::Object& parent, const std::str
   return x;
 }
 
+// A label whose text is the localisation table's for `key`, in the chosen language.
+engine::Text& keyedLabel(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
+                         engine::Vec2 offset, engine::Vec2 size, int fontSize, const std::string& key,
+                         engine::TextAlign align = engine::TextAlign::Center, bool bold = false) {
+  engine::Text& t = label(world, parent, name, anchor, offset, size, fontSize, L(key), align, bold);
+  t.object().addComponent<LocalizedText>().key = key;
+  return t;
+}
+
+// A button with the caption of localisation key `captionKey` (none when empty).
 engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
-                       engine::Vec2 offset, engine::Vec2 size, const std::string& caption, engine::Color colour,
+                       engine::Vec2 offset, engine::Vec2 size, const std::string& captionKey, engine::Color colour,
                        int fontSize = 44) {
   engine::Object& o = control(world, parent, name, anchor, offset, size);
   o.addComponent<engine::Image>().color = colour;
-  if (!caption.empty()) {
-    label(world, o, name + "Text", kCentre, {0, 0}, size, fontSize, caption, engine::TextAlign::Center, true);
+  if (!captionKey.empty()) {
+    keyedLabel(world, o, name + "Text", kCentre, {0, 0}, size, fontSize, captionKey, engine::TextAlign::Center, true);
   }
   return o.addComponent<engine::Button>();
 }
 
 // A rounded chip with a small caption over a counter; returns the counter's text.
 engine::Text& counterChip(engine::World& world, engine::Object& parent, const std::string& name, float left,
-                          float width, const std::string& caption) {
+                          float width, const std::string& captionKey) {
   engine::Object& chip = control(world, parent, name + "Chip", kTopLeft, {left, -28}, {width, 104});
   chip.addComponent<engine::Image>().color = kChipColour;
-  label(world, chip, name + "Caption", kTop, {0, -10}, {width, 34}, 24, caption).color = kCaptionColour;
+  keyedLabel(world, chip, name + "Caption", kTop, {0, -10}, {width, 34}, 24, captionKey).color = kCaptionColour;
   return label(world, chip, name, kTop, {0, -42}, {width, 56}, 42, "0", engine::TextAlign::Center, true);
 }
 
 // An item button with its kind's name, a round badge holding the item count and the glowing frame
 // shown while the selection view serves this item.
 engine::Button& itemButton(engine::World& world, engine::Object& canvas, const std::string& name, float x,
-                           const std::string& caption, const std::string& iconPicture,
+                           const std::string& captionKey, const std::string& iconPicture,
                            engine::Ref<engine::Text>& countText, engine::Ref<engine::Object>& highlight) {
   engine::Object& slot = control(world, canvas, name + "Slot", kBottom, {x, 300}, {186, 166});
   engine::Object& frame = control(world, slot, name + "Highlight", kCentre, {0, 0}, {186, 166});
@@ -118,7 +129,7 @@ engine::Button& itemButton(engine::World& world, engine::Object& canvas, const s
   auto& picture = icon.addComponent<engine::Image>();
   picture.sprite = iconPicture;
   picture.rounded = false;
-  label(world, b.object(), name + "Text", kBottom, {0, 8}, {160, 44}, 30, caption, engine::TextAlign::Center, true);
+  keyedLabel(world, b.object(), name + "Text", kBottom, {0, 8}, {166, 44}, 30, captionKey, engine::TextAlign::Center, true);
   // The badge grows leftward from the button's corner as the count gets longer.
   engine::Object& badge = control(world, b.object(), "Badge", kTopRight, {18, 18}, {64, 64});
   badge.addComponent<engine::Image>().color = {1.0f, 0.36f, 0.55f, 1};
@@ -266,13 +277,13 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   engine::Object& scoreObject = world.createObject("ScoreManager");
   auto& scores = scoreObject.addComponent<ScoreManager>();
-  label(world, canvas, "ScoreCaption", kTop, {0, -184}, {420, 40}, 30, "SCORE").color = kCaptionColour;
+  keyedLabel(world, canvas, "ScoreCaption", kTop, {0, -184}, {420, 40}, 30, "Board_Caption_Score").color = kCaptionColour;
   scores.scoreText = label(world, canvas, "Score", kTop, {0, -220}, {520, 100}, 88, {}, engine::TextAlign::Center, true);
-  label(world, canvas, "BestCaption", kTopRight, {-40, -184}, {300, 40}, 30, "BEST", engine::TextAlign::Right).color = kCaptionColour;
+  keyedLabel(world, canvas, "BestCaption", kTopRight, {-40, -184}, {300, 40}, 30, "Board_Caption_Best", engine::TextAlign::Right).color = kCaptionColour;
   scores.bestPointsText = label(world, canvas, "Best", kTopRight, {-40, -226}, {300, 60}, 44, {}, engine::TextAlign::Right);
 
   auto& levels = world.createObject("LevelManager").addComponent<LevelManager>();
-  label(world, canvas, "LevelCaption", kTopLeft, {40, -184}, {300, 40}, 30, "LEVEL", engine::TextAlign::Left).color = kCaptionColour;
+  keyedLabel(world, canvas, "LevelCaption", kTopLeft, {40, -184}, {300, 40}, 30, "Board_Caption_Level", engine::TextAlign::Left).color = kCaptionColour;
   levels.levelText = label(world, canvas, "LevelText", kTopLeft, {40, -340}, {300, 40}, 28, {}, engine::TextAlign::Left);
   levels.hitRate = label(world, canvas, "HitRate", kTopLeft, {40, -224}, {300, 62}, 52, {}, engine::TextAlign::Left, true);
   engine::Object& sliderObject = control(world, canvas, "LevelBar", kTopLeft, {40, -300}, {300, 30});
@@ -301,23 +312,23 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                         root.addComponent<risingText>();
                       }};
 
-  game.dancePointText = counterChip(world, topBar, "DancePoint", 30, 290, "DANCE POINTS");
-  game.celebPointText = counterChip(world, topBar, "CelebPoint", 340, 290, "CELEB POINTS");
-  game.dayText = counterChip(world, topBar, "Day", 650, 230, "BUSINESS");
-  game.settingButton = button(world, topBar, "SettingButton", kTopRight, {-30, -28}, {150, 104}, "Menu",
+  game.dancePointText = counterChip(world, topBar, "DancePoint", 30, 290, "Board_Caption_DancePoints");
+  game.celebPointText = counterChip(world, topBar, "CelebPoint", 340, 290, "Board_Caption_CelebPoints");
+  game.dayText = counterChip(world, topBar, "Day", 650, 230, "Board_Caption_Business");
+  game.settingButton = button(world, topBar, "SettingButton", kTopRight, {-30, -28}, {150, 104}, "Board_Menu",
                               {0.27f, 0.22f, 0.5f, 0.95f}, 34);
 
   game.deleteBlockButton =
-      itemButton(world, canvas, "DeleteBlockButton", -200, "Ban", "Pictures/ItemBan", game.deleteBlockItemCountText,
+      itemButton(world, canvas, "DeleteBlockButton", -200, "Shop_Count_Ban", "Pictures/ItemBan", game.deleteBlockItemCountText,
                  game.deleteBlockImage);
   game.deleteGroupButton =
-      itemButton(world, canvas, "DeleteGroupButton", 0, "Trim", "Pictures/ItemTrim", game.deleteGroupItemCountText,
+      itemButton(world, canvas, "DeleteGroupButton", 0, "Shop_Count_Trim", "Pictures/ItemTrim", game.deleteGroupItemCountText,
                  game.deleteGroupImage);
   game.changeBlockButton =
-      itemButton(world, canvas, "ChangeBlockButton", 200, "Change", "Pictures/ItemChange", game.changeBlockItemCountText,
+      itemButton(world, canvas, "ChangeBlockButton", 200, "Shop_Count_Change", "Pictures/ItemChange", game.changeBlockItemCountText,
                  game.changeBlockImage);
-  game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Shop", {0.93f, 0.32f, 0.55f, 0.96f});
-  game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Dance Set",
+  game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Board_Shop", {0.93f, 0.32f, 0.55f, 0.96f});
+  game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Board_DanceSet",
                                {0.33f, 0.4f, 0.93f, 0.96f});
   buildFeverControls(world, canvas, game);
   // Everything on the canvas so far is the board's interface, which the board stays clear of;
@@ -341,12 +352,12 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.gameOverComment = label(world, card, "Comment", kTop, {0, -190}, {880, 60}, 44);
   game.gameOverComment->color = kCaptionColour;
   game.gameScore = label(world, card, "GameScore", kTop, {0, -255}, {880, 130}, 116, {}, engine::TextAlign::Center, true);
-  label(world, card, "DancePointCaption", kTop, {0, -420}, {880, 44}, 32, "DANCE POINTS").color = kCaptionColour;
+  keyedLabel(world, card, "DancePointCaption", kTop, {0, -420}, {880, 44}, 32, "Board_Caption_DancePoints").color = kCaptionColour;
   game.dancePoint = label(world, card, "DancePoint", kTop, {0, -470}, {880, 84}, 68, {}, engine::TextAlign::Center, true);
   game.dancePoint->color = {1.0f, 0.5f, 0.7f, 1};
-  game.tryAgrainButton = button(world, card, "TryAgainButton", kBottom, {-200, 70}, {360, 140}, "Try Again",
+  game.tryAgrainButton = button(world, card, "TryAgainButton", kBottom, {-200, 70}, {360, 140}, "Result_TryAgain",
                                 {0.93f, 0.32f, 0.55f, 1});
-  game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Continue",
+  game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Result_Continue",
                                {0.33f, 0.4f, 0.93f, 1});
 
   RenderManager& modelView = buildModelView(world, setting);
