@@ -3,6 +3,8 @@
 // records from other builds start without harm.
 #include <gtest/gtest.h>
 
+#include "game/base/LocalizationManager.h"
+
 #include <limits>
 #include <string>
 
@@ -285,6 +287,12 @@ TEST_F(ProgressionTest, StageEntriesAndTheirDecorationsFollowOwnership) {
   board().OnClickDanceSet(0);
   board().OnClickDanceSet(1);
   EXPECT_EQ(entries[3]->itemImage->sprite, catalogue()._stageIcon);
+  // In Korean each stage says its line in Korean, as the catalogue gives it.
+  ASSERT_FALSE(catalogue().stageConcept[0].descriptionKo.empty());
+  game::LocalizationManager::instance->currentLanguage(game::DeviceLanguage::Korean);
+  board().OnClickDanceSet(0);
+  board().OnClickDanceSet(1);
+  EXPECT_EQ(entries[0]->itemDescription->text, catalogue().stageConcept[0].descriptionKo);
 }
 
 TEST_F(ProgressionTest, ModelViewRendersOnlyWhileShownWithOneFollowRoutine) {

@@ -17,6 +17,7 @@ struct DanceConcept {
   std::string description;
   int unlockPoint = 0;
   std::string image;
+  std::string descriptionKo;
 };
 
 struct StageConcept {
@@ -26,6 +27,7 @@ struct StageConcept {
   int unlockPoint = 0;
   std::string image;
   engine::Ref<engine::Object> gameObject;
+  std::string descriptionKo;  // the catalogue's Korean text ("ko"), empty when it has none
 };
 
 struct RemixConcept {
@@ -34,6 +36,7 @@ struct RemixConcept {
   std::string description;
   int unlockPoint = 0;
   std::string image;
+  std::string descriptionKo;
   // Beats a minute: the dancers dance to it. Our dance clips are made at 120.
   float bpm = 120;
 };

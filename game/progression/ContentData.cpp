@@ -52,6 +52,9 @@ std::vector<Concept> conceptsOf(const json& root, const char* key, size_t least)
     c.id = field(entry, "id").get<int>();
     c.name = field(entry, "name").get<std::string>();
     c.description = field(entry, "description").get<std::string>();
+    if (const auto ko = entry.find("ko"); ko != entry.end() && ko->is_object()) {
+      c.descriptionKo = ko->value("description", std::string());
+    }
     c.unlockPoint = field(entry, "unlockPoint").get<int>();
     c.image = entry.value("image", std::string());
     if (c.unlockPoint < 0) throw std::runtime_error(std::string("a negative unlockPoint in \"") + key + "\"");

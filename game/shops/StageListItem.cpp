@@ -18,7 +18,12 @@ void StageListItem::refresh() {
   const StageConcept* stage =
       catalogue && _itemKey >= 0 && key < catalogue->stageConcept.size() ? &catalogue->stageConcept[key] : nullptr;
   if (itemName) itemName->text = L("Office_Stage_" + std::to_string(_itemKey));
-  if (itemDescription) itemDescription->text = stage ? stage->description : std::string();
+  if (itemDescription) {
+    // The catalogue holds each stage's line in both languages.
+    const bool korean = LocalizationManager::instance &&
+                        LocalizationManager::instance->currentLanguage() == DeviceLanguage::Korean;
+    itemDescription->text = !stage ? std::string() : korean && !stage->descriptionKo.empty() ? stage->descriptionKo : stage->description;
+  }
   if (itemImage) {
     itemImage->sprite = stage && !stage->image.empty() ? stage->image : (catalogue ? catalogue->_stageIcon : std::string());
   }
