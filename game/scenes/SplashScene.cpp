@@ -46,25 +46,25 @@ void SplashScene::start() {
 
 void SplashScene::NetworkCheck() {
   mStage = 1;
-  startRoutine(SmoothLoadingSlider(2.0f / 15.0f, loadingBar.get(), "Network Checking...", statusText.get(),
+  startRoutine(SmoothLoadingSlider(2.0f / 15.0f, loadingBar.get(), "Splash_Status_Network", statusText.get(),
                                    [this](auto done) { return networkCheck(std::move(done)); }, [this] { ServerTimeSynq(); }));
 }
 
 void SplashScene::ServerTimeSynq() {
   mStage = 2;
-  startRoutine(SmoothLoadingSlider(4.0f / 15.0f, loadingBar.get(), "Time Server Synchronizing...", statusText.get(),
+  startRoutine(SmoothLoadingSlider(4.0f / 15.0f, loadingBar.get(), "Splash_Status_Time", statusText.get(),
                                    [this](auto done) { return serverTime(std::move(done)); }, [this] { VersionCheck(); }));
 }
 
 void SplashScene::VersionCheck() {
   mStage = 3;
-  startRoutine(SmoothLoadingSlider(6.0f / 15.0f, loadingBar.get(), "Latest Version Checking....", statusText.get(),
+  startRoutine(SmoothLoadingSlider(6.0f / 15.0f, loadingBar.get(), "Splash_Status_Version", statusText.get(),
                                    [this](auto done) { return versionGate(std::move(done)); }, [this] { LoginGooglePlay(); }));
 }
 
 void SplashScene::LoginGooglePlay() {
   mStage = 4;
-  startRoutine(SmoothLoadingSlider(8.0f / 15.0f, loadingBar.get(), "Account Signing in...", statusText.get(),
+  startRoutine(SmoothLoadingSlider(8.0f / 15.0f, loadingBar.get(), "Splash_Status_SignIn", statusText.get(),
                                    [this](auto done) -> engine::Routine {
                                      return [](SplashScene* self, std::function<void(bool)> done) -> engine::Routine {
                                        bool ok = false;
@@ -78,7 +78,7 @@ void SplashScene::LoginGooglePlay() {
 
 void SplashScene::LoadSavedData() {
   mStage = 5;
-  startRoutine(SmoothLoadingSlider(10.0f / 15.0f, loadingBar.get(), "Play Data Loading...", statusText.get(),
+  startRoutine(SmoothLoadingSlider(10.0f / 15.0f, loadingBar.get(), "Splash_Status_PlayData", statusText.get(),
                                    [this](auto done) -> engine::Routine {
                                      return [](SplashScene* self, std::function<void(bool)> done) -> engine::Routine {
                                        bool ok = false;
@@ -109,7 +109,8 @@ engine::Routine SplashScene::SmoothLoadingSlider(float percentage, engine::Slide
   }
   const float begin = slider ? slider->value() : 0.0f;
   const float gap = percentage - begin;
-  if (uiText) uiText->text = text;
+  // `text` is the status line's localisation key.
+  if (uiText) uiText->text = L(text.c_str());
   for (float f = 0; f <= gap;) {
     if (slider) slider->setValue(begin + f);
     co_await engine::nextFrame();
@@ -341,7 +342,7 @@ engine::Routine SplashScene::load(std::function<void(bool)> resultCallback) {
 }
 
 engine::Routine SplashScene::loadScene() {
-  if (statusText) statusText->text = "Game Loading...";
+  if (statusText) statusText->text = L("Splash_Status_Game");
   const float begin = loadingBar ? loadingBar->value() : 0.0f;
   const float maximum = loadingBar ? loadingBar->maxValue : 1.0f;
   // The board scene is built in one step when it activates; until then there is nothing left to
