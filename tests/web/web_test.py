@@ -280,21 +280,35 @@ class WebGameTest(unittest.TestCase):
         self.assertTrue(saved, "no play data reached the server's database")
         self.assertEqual(json.loads(saved[0])["celebrity"], p.record()["celebrity"])
 
-    def test_every_panel_opens_in_english_and_korean(self):
-        panels = ["danceset", "danceset:stages", "danceset:remixes", "settings", "credits", "shop", "shop:items",
-                  "shop:costumes", "leaderboard", "items:ban", "fever:offer"]
+    # Every panel --open knows, as ?open= opens it; the rewarded video needs the stand-in ad
+    # network, which only the desktop's --fake-ads turns on.
+    PANELS = ["danceset", "danceset:stages", "danceset:remixes", "settings", "credits", "credits:notices",
+              "credits:end", "fever", "fever:offer", "newgame", "getitem", "shop", "shop:items", "shop:costumes",
+              "items:ban", "items:change", "leaderboard", "leaderboard:alltime", "leaderboard:total",
+              "leaderboard:name", "leaderboard:refused"]
+
+    def every_panel_opens(self, lang):
         p = self.phone()
-        for lang in ("en", "ko"):
-            for panel in panels:
-                with self.subTest(panel=panel, lang=lang):
-                    p.open(f"{self.server.url}?open={panel}&lang={lang}")
-                    self.assertTrue(p.wait_for_board(), f"{panel}: the board never came")
-                    p.settle(90)
-                    texts = p.hook("texts")
-                    self.assertTrue(texts.strip(), f"{panel}: nothing drawn")
-                    if lang == "ko":
-                        self.assertRegex(texts, "[\uac00-\ud7a3]", f"{panel}: no Korean on the screen")
-                    p.screenshot(f"panel-{panel.replace(':', '-')}-{lang}")
+        for panel in self.PANELS:
+            with self.subTest(panel=panel, lang=lang):
+                p.open(f"{self.server.url}?open={panel}&lang={lang}")
+                self.assertTrue(p.wait_for_board(), f"{panel}: the board never came")
+                p.settle(90)
+                texts = p.hook("texts")
+                self.assertTrue(texts.strip(), f"{panel}: nothing drawn")
+                if lang == "ko":
+                    self.assertRegex(texts, "[\uac00-\ud7a3]", f"{panel}: no Korean on the screen")
+                p.screenshot(f"panel-{panel.replace(':', '-')}-{lang}")
+                if panel == "leaderboard:refused":
+                    # The refusal is the point: the browser reports the server's 400 to the name.
+                    p.logs = [e for e in p.console_logs() if not ("/profile - Failed to load resource" in e["message"]
+                                                                   and "400" in e["message"])]
+
+    def test_every_panel_opens_in_english(self):
+        self.every_panel_opens("en")
+
+    def test_every_panel_opens_in_korean(self):
+        self.every_panel_opens("ko")
 
     def test_touch_the_browsers_back_is_the_games_back_key(self):
         p = self.phone()

@@ -20,8 +20,7 @@ struct Flight {
   std::vector<const char*> headerPointers;
   emscripten_fetch_t* fetch = nullptr;
   double startedMs = 0;
-  bool settled = false;
-  bool closing = false;  // closed by us: the error callback the close makes is ours to ignore
+  bool settled = false;  // its task has been told (answered or cancelled)
 };
 
 struct FetchTransport::Impl {
@@ -46,7 +45,6 @@ namespace {
 
 void finish(emscripten_fetch_t* fetch, bool transferred) {
   auto* flight = static_cast<Flight*>(fetch->userData);
-  if (flight->closing) return;
   if (!flight->settled) {
     flight->settled = true;
     HttpResponse response;
@@ -69,17 +67,14 @@ void finish(emscripten_fetch_t* fetch, bool transferred) {
     flight->task->setResult(std::move(response));
     if (owner) owner->flights.erase(flight->task.get());
   }
-  flight->closing = true;
-  emscripten_fetch_close(fetch);
+  emscripten_fetch_close(fetch);  // done: the close reports nothing more
   delete flight;
 }
 
-// Drops a request still in flight: the browser aborts it.
-void abandon(Flight* flight) {
-  flight->closing = true;
-  if (flight->fetch) emscripten_fetch_close(flight->fetch);
-  delete flight;
-}
+// Drops a request still in flight: its task is already told, and what the browser still does
+// with it is ignored. The fetch is left to finish (closing it early frees memory the browser's
+// request may yet read); its callback frees it.
+void abandon(Flight* flight) { flight->settled = true; }
 
 void onSuccess(emscripten_fetch_t* fetch) { finish(fetch, true); }
 void onError(emscripten_fetch_t* fetch) { finish(fetch, fetch->status != 0 && fetch->readyState == 4); }
