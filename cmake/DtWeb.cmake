@@ -21,6 +21,9 @@ list(FILTER vorbis_dir EXCLUDE REGEX "\\.(tar|dsc)")
 # Every object shares the threads' memory model: the solver, the preferences writer and the
 # sound bank keep their threads in the browser (Web Workers over a SharedArrayBuffer).
 add_compile_options(-pthread -Wall -Wno-missing-field-initializers -ffp-contract=off)
+# Every routine uses the experimental coroutine header (see engine/core/Coroutine.h); its
+# deprecation would be repeated at each of them.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-pthread)
 
 # Headers the browser shares with the desktop: nlohmann's and stb's are header-only.

@@ -257,7 +257,9 @@ TEST_F(BoardItemsTest, GroupDeleteClearsTwosAndFoursFromLevelThreeOn) {
       for (int x = 0; x < 4; ++x) EXPECT_EQ(board().grid[x][y], c.after[y * 4 + x]) << x << "," << y;
     }
     EXPECT_EQ(board().userData.deleteGroupItemCount, c.itemsAfter);
-    if (c.saves > 0) EXPECT_EQ(board().deleteGroupItemCountText->text, std::to_string(c.itemsAfter));
+    if (c.saves > 0) {
+      EXPECT_EQ(board().deleteGroupItemCountText->text, std::to_string(c.itemsAfter));
+    }
     EXPECT_EQ(cloud->writes.size(), static_cast<size_t>(c.saves));
     EXPECT_EQ(board().gameState, c.redraws ? GameStates::checkItemAnimation : GameStates::waitingForInput);
     frames(2);

@@ -122,7 +122,9 @@ TEST_F(ConsoleTest, DesktopRunsEveryCallInOrderAndPrintsEachReport) {
   EXPECT_EQ(order, game::TestConsole::allCalls());
   for (size_t i = 1; i < c.log().size(); ++i) {
     EXPECT_GE(c.log()[i].frame, c.log()[i - 1].frame) << "stamps grow";
-    if (c.log()[i].asked) EXPECT_FALSE(c.log()[i - 1].asked) << "a report before the next call";
+    if (c.log()[i].asked) {
+      EXPECT_FALSE(c.log()[i - 1].asked) << "a report before the next call";
+    }
   }
 
   struct Expect {

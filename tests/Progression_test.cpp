@@ -280,7 +280,9 @@ TEST_F(ProgressionTest, StageEntriesAndTheirDecorationsFollowOwnership) {
     EXPECT_EQ(e->itemImage->color, owned ? e->activeColor : e->inactiveColor) << e->_itemKey;
     EXPECT_EQ(e->dancePoint->text, owned ? "Unlocked" : "Unlock at " + game::formatThousands(stage.unlockPoint) + " DP");
     EXPECT_EQ(e->itemDescription->text, stage.description);
-    if (stage.gameObject) EXPECT_EQ(stage.gameObject->activeSelf(), owned) << e->_itemKey;
+    if (stage.gameObject) {
+      EXPECT_EQ(stage.gameObject->activeSelf(), owned) << e->_itemKey;
+    }
   }
   // A stage without a picture shows the stage icon.
   game::ConceptDataManager::instance->stageConcept[3].image.clear();

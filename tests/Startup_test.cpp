@@ -73,7 +73,9 @@ class StartupTest : public ::testing::Test {
     mEngine->world().loadScene(game::kStartupScene);
   }
   void stop() {
-    if (mPrefs) EXPECT_TRUE(mPrefs->flush().isOk());
+    if (mPrefs) {
+      EXPECT_TRUE(mPrefs->flush().isOk());
+    }
     mEngine.reset();
     mPrefs.reset();
   }

@@ -49,7 +49,9 @@ TEST(FloatText, ThePortableReaderTakesWhatFromCharsTakes) {
     const bool library = ec == std::errc() && ptr == end && *c.text;
     EXPECT_EQ(library, c.ok);
     EXPECT_EQ(portable::parseFloat(c.text).has_value(), c.ok);
-    if (c.ok) EXPECT_EQ(*portable::parseFloat(c.text), value);
+    if (c.ok) {
+      EXPECT_EQ(*portable::parseFloat(c.text), value);
+    }
   }
 }
 

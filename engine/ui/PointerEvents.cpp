@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 bool showsSomething(const Object& o) {
-  auto enabled = [&o](auto* component) { return component && component->enabled(); };
+  auto enabled = [](auto* component) { return component && component->enabled(); };
   return enabled(o.getComponent<Image>()) || enabled(o.getComponent<RawImage>()) || enabled(o.getComponent<Text>()) ||
          enabled(o.getComponent<Button>()) || enabled(o.getComponent<Toggle>()) || enabled(o.getComponent<Slider>()) ||
          enabled(o.getComponent<InputField>());

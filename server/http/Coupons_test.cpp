@@ -328,7 +328,7 @@ TEST_P(CouponRedemptionId, TheIdBelongsToOnePlayerAndMustBeWellFormed) {
   EXPECT_EQ(withId("/issueCoupon", "SHARED", b, id), "COUPON_VALID") << "b's own first redemption";
   EXPECT_EQ(withId("/confirmCoupon", "SHARED", b, id), "COUPON_CONFIRMED");
   EXPECT_EQ(withId("/issueCoupon", "SHARED", b, id), "COUPON_ALREADY_ISSUED") << "a's id replays nothing for b";
-  for (const std::string bad : {std::string(31, 'a'), std::string(32, 'G'), std::string("x'; DROP TABLE")}) {
+  for (const std::string& bad : {std::string(31, 'a'), std::string(32, 'G'), std::string("x'; DROP TABLE")}) {
     withId("/issueCoupon", "SHARED", a, bad, nullptr, 400);
   }
 }
@@ -337,7 +337,7 @@ DT_INSTANTIATE_BACKENDS(CouponRedemptionId);
 
 }  // namespace
 TEST_P(Coupons, CodesRefuseControlAndTextDirectionCharacters) {
-  for (const char* bad : {"GIFT\x01", "GIFT\x7f", "GIFT\xc2\x85", "GIFT\xe2\x80\xae" "01", "\xe2\x81\xa6GIFT", "GI\xe2\x80\x8fFT",
+  for (const char* bad : {"GIFT\x01", "GIFT\x7f", "GIFT\xc2\x85", "GIFT\xe2\x80\xae" "01", "\xe2\x81\xa6GIFT", "GI\xe2\x80\x8f" "FT",
                           "GIFT\xd8\x9c"}) {
     EXPECT_EQ(service().createShared(bad, terms(1)).code(), Code::BadRequest) << bad;
   }
