@@ -23,7 +23,6 @@ class ScoreManager : public ManagerBase {
   void SetScore(int score);
   // Shows `score` and raises the stored best score to it when it is higher.
   void setScore(int score);
-  void addScore(int delta) { setScore(score + delta); }
   void clearScore();
   int getScore() const { return score; }
   int getHiScore() const;

@@ -42,7 +42,6 @@ class SocialHelper : public GenericSingleton<SocialHelper> {
   // configuration made at creation.
   void setService(std::shared_ptr<GamesService> service);
   GamesService* service() const { return mService.get(); }
-  const GamesServiceConfiguration& clientConfiguration() const { return mConfiguration; }
 
   // The device's name with '/', '.', '#', '$', '[' and ']' replaced by '_'.
   static std::string cleanDeviceName(std::string name);

@@ -44,7 +44,6 @@ class RemixListItem : public engine::Behaviour {
   void Unselect();
   void Mount();
   void Unmount();
-  bool isSelected() const { return mSelected; }
 
   // The listener of the music player's band levels while this card is selected.
   void onSpectrum(const std::vector<float>& levels);

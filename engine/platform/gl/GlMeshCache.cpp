@@ -37,8 +37,8 @@ const GpuMesh* GlMeshCache::get(const std::string& name) {
   // A software renderer spends its frame setting up triangles: detail finer than the grid that a
   // figure a few hundred pixels tall cannot show goes before the upload.
   MeshData simplified;
-  if (mDetailCell > 0 && data->skinned && data->indices.size() / 3 > kDetailTriangles) {
-    simplified = simplifyMesh(*data, mDetailCell);
+  if (data->skinned && data->indices.size() / 3 > kDetailTriangles) {
+    simplified = simplifyMesh(*data, kDetailCell);
     data = &simplified;
   }
   GpuMesh m;

@@ -29,10 +29,10 @@ class GlMeshCache {
   GlMeshCache(const GlMeshCache&) = delete;
   GlMeshCache& operator=(const GlMeshCache&) = delete;
 
-  // Skinned meshes (the figures) of more than this many triangles are simplified on a grid of `cell` model units before
-  // they are uploaded (0: never). Set before the first draw.
+  // Skinned meshes (the figures) of more than this many triangles are simplified on a grid of
+  // kDetailCell model units before they are uploaded.
   static constexpr size_t kDetailTriangles = 800;
-  void setDetail(float cell) { mDetailCell = cell; }
+  static constexpr float kDetailCell = 0.5f;
 
   // The uploaded mesh, or nullptr when the library has none of that name.
   const GpuMesh* get(const std::string& name);
@@ -41,7 +41,6 @@ class GlMeshCache {
  private:
   std::map<std::string, GpuMesh, std::less<>> mMeshes;
   std::map<std::string, bool, std::less<>> mMissing;
-  float mDetailCell = 0.5f;
 };
 
 }  // namespace engine
