@@ -1,5 +1,7 @@
 #include "app/DesktopSession.h"
 
+#include "app/FrameBench.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -14,13 +16,6 @@
 namespace app {
 namespace {
 
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
-  return values[i];
-}
-
 // Resident memory of this process in megabytes (0 where the system does not say).
 double residentMegabytes() {
   std::ifstream status("/proc/self/status");
@@ -29,18 +24,6 @@ double residentMegabytes() {
     if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return 0;
-}
-
-// Warm-up frames (uploads, the first layouts) that the benchmark leaves out.
-constexpr long long kWarmupFrames = 10;
-
-// The benchmark's board: sixteen dancers of every figure, and no move that merges.
-void fillBenchBoard(game::MetroGame& board) {
-  static constexpr int kValues[4][4] = {{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4}, {8, 16, 32, 64}};
-  for (int x = 0; x < 4; ++x) {
-    for (int y = 0; y < 4; ++y) board.grid[x][y] = kValues[y][x];
-  }
-  board.showTheGrid();
 }
 
 }  // namespace
@@ -94,11 +77,7 @@ bool DesktopSession::closeRequested() const { return mApp && mApp->closeRequeste
 void DesktopSession::report() const {
   if (!mOptions.benchFrames || !mApp) return;
   const engine::FrameTimes& t = mApp->frameTimes();
-  const auto skip = static_cast<long>(std::min<size_t>(t.cpu.size() / 2, kWarmupFrames));
-  const std::vector<double> cpu(t.cpu.begin() + skip, t.cpu.end());
-  const std::vector<double> frame(t.frame.begin() + skip, t.frame.end());
-  std::printf("cpu median %.2f ms, p99 %.2f ms\n", percentile(cpu, 0.5), percentile(cpu, 0.99));
-  std::printf("frame median %.2f ms, p99 %.2f ms\n", percentile(frame, 0.5), percentile(frame, 0.99));
+  printFrameTimes(t);
   std::printf("resident memory %.0f MB after %zu frames\n", residentMegabytes(), t.frame.size());
   std::fflush(stdout);
 }

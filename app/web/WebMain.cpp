@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrameBench.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -47,16 +48,6 @@ namespace {
 constexpr const char* kAssets = "/assets";
 constexpr const char* kDataFolder = "/data";
 constexpr int kRemixCount = 16;
-// Warm-up frames (uploads, the first layouts) that the frame benchmark leaves out.
-constexpr long long kWarmupFrames = 10;
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
-  return values[i];
-}
-
 std::string remixResource(int i) { return "Music/remix" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogg"; }
 
 // Everything one page of the game holds; it lives as long as the page.
@@ -136,24 +127,11 @@ void fetchNextRemix(WebGame& g) {
 
 void reportBench(WebGame& g) {
   const engine::FrameTimes& t = g.desktop->frameTimes();
-  const auto skip = static_cast<long>(std::min<size_t>(t.cpu.size() / 2, kWarmupFrames));
-  const std::vector<double> cpu(t.cpu.begin() + skip, t.cpu.end());
-  const std::vector<double> frame(t.frame.begin() + skip, t.frame.end());
-  std::printf("cpu median %.2f ms, p99 %.2f ms\n", percentile(cpu, 0.5), percentile(cpu, 0.99));
-  std::printf("frame median %.2f ms, p99 %.2f ms\n", percentile(frame, 0.5), percentile(frame, 0.99));
-  std::printf("wasm memory %.0f MB after %zu frames\n", static_cast<double>(EM_ASM_DOUBLE({ return HEAP8.length; })) / 1048576.0,
+  app::printFrameTimes(t);
+  std::printf("wasm memory %.0f MB after %zu frames\n", static_cast<double>(emscripten_get_heap_size()) / 1048576.0,
               t.frame.size());
   std::fflush(stdout);
   EM_ASM({ if (Module.onBenchDone) Module.onBenchDone(); });
-}
-
-// The board of the frame benchmark: sixteen dancers of every figure, and no move that merges.
-void fillBenchBoard(game::MetroGame& board) {
-  static constexpr int kValues[4][4] = {{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4}, {8, 16, 32, 64}};
-  for (int x = 0; x < 4; ++x) {
-    for (int y = 0; y < 4; ++y) board.grid[x][y] = kValues[y][x];
-  }
-  board.showTheGrid();
 }
 
 void frame(void* arg) {
@@ -173,7 +151,7 @@ void frame(void* arg) {
                     " ms after launch");
     // For the page's measurements: what was fetched before the board's first frame.
     EM_ASM({ performance.mark('dancetiles-board'); });
-    if (g.options.benchFrames) fillBenchBoard(*board);
+    if (g.options.benchFrames) app::fillBenchBoard(*board);
   }
   if (g.boardSeen && !g.musicStarted && board && board->hasUserData) {
     g.musicStarted = true;

@@ -71,11 +71,6 @@ void finish(emscripten_fetch_t* fetch, bool transferred) {
   delete flight;
 }
 
-// Drops a request still in flight: its task is already told, and what the browser still does
-// with it is ignored. The fetch is left to finish (closing it early frees memory the browser's
-// request may yet read); its callback frees it.
-void abandon(Flight* flight) { flight->settled = true; }
-
 void onSuccess(emscripten_fetch_t* fetch) { finish(fetch, true); }
 void onError(emscripten_fetch_t* fetch) { finish(fetch, fetch->status != 0 && fetch->readyState == 4); }
 
@@ -91,10 +86,9 @@ void FetchTransport::shutdown() {
   mImpl->stopped = true;
   auto flights = std::move(mImpl->flights);
   mImpl->flights.clear();
-  for (auto& [task, flight] : flights) {
-    Impl::cancelled(*flight);
-    abandon(flight);
-  }
+  // Each fetch is left to finish (closing it early frees memory the browser's request may yet
+  // read); its callback sees the task already told and frees it.
+  for (auto& [task, flight] : flights) Impl::cancelled(*flight);
 }
 
 std::shared_ptr<HttpTask> FetchTransport::send(HttpRequest request) {
@@ -140,8 +134,7 @@ void FetchTransport::cancel(const std::shared_ptr<HttpTask>& task) {
   if (it == mImpl->flights.end()) return;
   Flight* flight = it->second;
   mImpl->flights.erase(it);
-  Impl::cancelled(*flight);
-  abandon(flight);
+  Impl::cancelled(*flight);  // the fetch finishes on its own; its callback frees it
 }
 
 }  // namespace engine::net
