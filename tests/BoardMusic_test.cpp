@@ -9,6 +9,9 @@
 #include "game/audio/EffectPlayer.h"
 #include "game/audio/SoundManager.h"
 #include "game/board/GridSelection.h"
+#include "game/board/LevelManager.h"
+#include "game/board/ScoreManager.h"
+#include "game/board/MetroGame.h"
 #include "game/progression/ConceptDataManager.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/progression/GameSetting.h"
@@ -46,7 +49,7 @@ TEST_F(BoardMusicTest, TheMountedRemixPlaysAndTheCellLightsFollowItsSecondBand) 
     frames(1);
     const float band1 = music().visualScale[1];
     for (const game::GridSelectionItem* item : items) {
-      ASSERT_FLOAT_EQ(item->image->color.a, band1) << "frame " << f;
+      ASSERT_FLOAT_EQ(item->image->color.a, std::min(1.0f, band1)) << "frame " << f;
     }
     const float lit = std::min(1.0f, band1);
     lowest = std::min(lowest, lit);
@@ -126,7 +129,7 @@ TEST_F(BoardMusicTest, TheGridTakesTheMusicBackOnceTheRemixPageHides) {
   for (int f = 0; f < 240; ++f) {
     frames(1);
     const float lit = std::min(1.0f, music().visualScale[1]);
-    for (const game::GridSelectionItem* item : grid().items()) ASSERT_FLOAT_EQ(item->image->color.a, music().visualScale[1]);
+    for (const game::GridSelectionItem* item : grid().items()) ASSERT_FLOAT_EQ(item->image->color.a, std::min(1.0f, music().visualScale[1]));
     lowest = std::min(lowest, lit);
     highest = std::max(highest, lit);
   }
@@ -162,7 +165,7 @@ TEST_F(BoardMusicTest, TheSelectionViewOpensUnpaintedAndTheLightsComeBackAfterIt
   frames(30);
   EXPECT_TRUE(music().onSpectrum) << "back in the normal view the lights follow the music again";
   for (const game::GridSelectionItem* item : grid().items()) {
-    EXPECT_FLOAT_EQ(item->image->color.a, music().visualScale[1]);
+    EXPECT_FLOAT_EQ(item->image->color.a, std::min(1.0f, music().visualScale[1]));
     EXPECT_FALSE(item->image->enabled()) << "outside the view the image shows as the cell's light only";
   }
 }
@@ -198,6 +201,40 @@ TEST_F(BoardMusicTest, TheDancersDanceToThePlayingRemixsTempoOnItsBeat) {
   frames(60);
   EXPECT_LT(beatDistance(danceBeat(*dancers[0]) - before, concepts[3].bpm / 60), 0.05) << "a second of dance is bpm/60 beats";
   for (const engine::Animator* a : dancers) EXPECT_LT(beatDistance(danceBeat(*a), musicBeat(concepts[3].bpm)), 0.05);
+}
+
+
+// The cells' images hold the music's white between selection views. Loud music lifts the band
+// past 1, and a view that opened with them still painted covered the dancers in white: it opens
+// unpainted however the music was let go, and no band paints more than an opaque image.
+TEST_F(BoardMusicTest, LoudMusicNeverPaintsTheSelectionViewWhite) {
+  startScene();
+  frames(30);
+  grid().OnSpectrum({0.5f, 3.0f});
+  for (const game::GridSelectionItem* item : grid().items()) EXPECT_FLOAT_EQ(item->image->color.a, 1.0f);
+
+  setBoard({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const struct {
+    const char* how;
+    bool spectrumOn;
+    bool gridListens;
+  } lettings[] = {{"the grid on the music", true, true},
+                  {"the music let go by a card in the same frame", false, false},
+                  {"the analysis off with the grid's listener left", false, true}};
+  for (const auto& l : lettings) {
+    grid().OnSpectrum({0.5f, 3.0f});
+    music().onSpectrum = l.spectrumOn;
+    if (!l.gridListens) music().onUpdateSpectrum = nullptr;
+    board().deleteBlockButton->press();
+    ASSERT_TRUE(board().isSelectionMode) << l.how;
+    frames(2);
+    for (const game::GridSelectionItem* item : grid().items()) {
+      EXPECT_EQ(item->image->color, item->nonColor) << l.how;
+    }
+    board().deleteBlockButton->press();  // leaves the view
+    ASSERT_FALSE(board().isSelectionMode);
+    frames(30);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "engine/core/Log.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/CelebShopAdsEvent.h"
+#include "game/progression/GameSetting.h"
+#include "game/scenes/CostumOutfits.h"
 #include "game/scenes/RenderManager.h"
+#include "game/shops/DanceSetCardItem.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
 #include "game/shops/PurchaseManager.h"
@@ -397,6 +400,43 @@ TEST_F(CelebShopTest, TheCostumePageShowsTheModelViewWheneverItShowsAndOnlyThen)
   EXPECT_TRUE(view.active()) << "the costume page shows again with its view on";
   shop()._tabItemShop->press();
   EXPECT_FALSE(view.active());
+}
+
+// The live view on the chosen dance card wears that card's dancer, so no card's picture turns into
+// another's as the choice moves; the costume page dresses the view in the costume again.
+TEST_F(CelebShopTest, TheModelViewWearsTheChosenCardsDancerAndTheCostumePageItsCostume) {
+  auto& view = static_cast<game::RenderManager&>(*shop().renderManager);
+  const auto& colours = game::GameSetting::instance->colors;
+  record().myDances.assign(6, true);
+  board().danceSetButton->press();
+  frames(1);
+  auto& panel = *board().danceSet->getComponent<game::LCDanceSet>();
+  auto card = [&](int id) -> game::DanceSetCardItem& {
+    for (auto& c : panel.items) {
+      if (c->danceSetId == id) return *c;
+    }
+    ADD_FAILURE() << "no card " << id;
+    return *panel.items.front();
+  };
+  auto expectWears = [&](int set, const char* step) {
+    const game::DancerLook look = game::danceSetCardLook(colours, set);
+    EXPECT_EQ(view._maleRenderer->mesh, look.mesh) << step;
+    EXPECT_EQ(view._maleRenderer->material.color, look.colour) << step;
+  };
+  expectWears(record().currentDance, "the set in use, on opening");
+  card(2).button->press();
+  expectWears(2, "a card chosen");
+  card(4).adoptButton->press();
+  expectWears(4, "a set adopted");
+  EXPECT_TRUE(card(4).rawImage->object().activeSelf());
+  EXPECT_FALSE(card(2).rawImage->object().activeSelf()) << "the card left shows its own picture";
+  panel.CloseDanceShop();
+  frames(1);
+
+  openShop();
+  shop()._tabCostumShop->press();
+  EXPECT_EQ(view._maleRenderer->mesh, game::costumMeshName(LCShop::costumInUse(record(), static_cast<int>(shop().costums.size()))));
+  EXPECT_EQ(view._maleRenderer->material.color, view.costumColour);
 }
 
 TEST_F(CelebShopTest, BuyingACostumeOwnsItAtOnceSavesOnlineAndNeverChargesTwice) {

@@ -72,16 +72,16 @@ void frame(engine::World& world, const Bounds& b, float pitchDegrees, engine::Co
   o.transform().setRotation(engine::Quat::euler(pitchDegrees, 180, 0));
 }
 
-engine::Object& dancer(engine::World& world, const game::GameSettingData& setting, int set, int value, int variation,
-                       engine::Color colour) {
+engine::Object& dancer(engine::World& world, const game::GameSettingData& setting, int set, const game::DancerLook& look,
+                       int variation) {
   engine::Object& o = world.createObject("Dancer");
   auto& animator = o.addComponent<engine::Animator>();
   animator.controller = setting.danceSets[static_cast<size_t>(set) % setting.danceSets.size()];
   animator.setInteger("Dance", variation);
   engine::Object& body = world.createObject("body", &o);
   auto& skin = body.addComponent<engine::SkinnedMeshRenderer>();
-  skin.mesh = game::dancerMeshName(set, value);
-  skin.material.color = colour;
+  skin.mesh = look.mesh;
+  skin.material.color = look.colour;
   return o;
 }
 
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         "Dance" + std::to_string(set) + ".png", 50 + set * 7,
         [&, set](engine::World& world) {
           addLights(world);
-          dancer(world, setting, set, 2048, set + 1, setting.colors[static_cast<size_t>(3 + set)]);
+          dancer(world, setting, set, game::danceSetCardLook(setting.colors, set), set + 1);
         },
         [&](engine::World& world) {
           Bounds b = boundsOf(*world.find("Dancer"));
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
       "Host.png", 24,
       [&](engine::World& world) {
         addLights(world);
-        dancer(world, setting, 4, 1024, 0, setting.colors[8]);
+        dancer(world, setting, 4, {game::dancerMeshName(4, 1024), setting.colors[8]}, 0);
       },
       [&](engine::World& world) {
         Bounds b = boundsOf(*world.find("Dancer"));

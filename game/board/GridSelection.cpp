@@ -117,12 +117,11 @@ void GridSelection::installCellHandlers() {
 void GridSelection::SetSelctionMode() {
   selection1 = nullptr;
   selection2 = nullptr;
-  if (BGMPlayer::instance) {
-    // Coming from the music-driven mode, the images still hold the music's white: the view must
-    // open with every cell unpicked, not painted.
-    if (BGMPlayer::instance->onSpectrum && listensToMusic(*BGMPlayer::instance)) ClearSelectionUI();
-    BGMPlayer::instance->onSpectrum = false;
-  }
+  // The images may still hold the music's white, however the music was last let go (a remix card
+  // that took it, a notice in between): the view opens with every cell unpicked, never painted
+  // over the dancers.
+  ClearSelectionUI();
+  if (BGMPlayer::instance) BGMPlayer::instance->onSpectrum = false;
   installCellHandlers();
   engine::logInfo("SetSelctionMode()");
 }
@@ -190,7 +189,8 @@ void GridSelection::InitSpectrumMode() {
 
 void GridSelection::OnSpectrum(const std::vector<float>& values) {
   if (values.size() < 2) return;
-  spectrumColor = {1, 1, 1, values[1]};
+  // The band levels run past 1 on loud music; an image is never more than opaque.
+  spectrumColor = {1, 1, 1, std::clamp(values[1], 0.0f, 1.0f)};
   for (const auto& image : spectrumVisuals) {
     if (image) image->color = spectrumColor;
   }

@@ -198,6 +198,9 @@ RenderManager& buildModelView(engine::World& world, const GameSetting& setting) 
   auto& view = space.addComponent<RenderManager>();
   view.renderTexture = kModelViewTexture;
   view.animators = setting.danceSets;
+  for (int set = 0; set < static_cast<int>(setting.danceSets.size()); ++set) {
+    view.danceSetLooks.push_back(danceSetCardLook(setting.colors, set));
+  }
 
   engine::Object& floor = world.createObject("Floor", &space);
   auto& floorRenderer = floor.addComponent<engine::MeshRenderer>();
@@ -224,7 +227,8 @@ RenderManager& buildModelView(engine::World& world, const GameSetting& setting) 
   auto& skin = body.addComponent<engine::SkinnedMeshRenderer>();
   skin.mesh = mesh;
   skin.layer = RenderManager::kModelLayer;
-  if (setting.colors.size() > 10) skin.material.color = setting.colors[10];
+  if (setting.colors.size() > 10) view.costumColour = setting.colors[10];
+  skin.material.color = view.costumColour;
   view._male = male;
   view._maleRenderer = skin;
 

@@ -14,6 +14,14 @@ std::string dancerMeshName(int set, int value) {
   return "dancer/" + std::to_string(set) + "/metro-" + std::to_string(value);
 }
 
+DancerLook danceSetCardLook(const std::vector<engine::Color>& tileColours, int set) {
+  DancerLook look;
+  look.mesh = dancerMeshName(set, 2048);
+  const auto slot = static_cast<size_t>(3 + set);
+  if (slot < tileColours.size()) look.colour = tileColours[slot];
+  return look;
+}
+
 namespace {
 // The clothes are near-white or light grey so that the tile colour shows through them; skin,
 // hair and accessories have colours of their own and keep them.

@@ -4,10 +4,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Model.h"
 
 namespace game {
+
+// How a dance set's card pictures its dancer: the set's top figure in the set's own colour. The
+// card's picture and its live view wear the same look, so a card keeps its dancer when chosen.
+struct DancerLook {
+  std::string mesh;
+  engine::Color colour = engine::Color::white();
+};
+DancerLook danceSetCardLook(const std::vector<engine::Color>& tileColours, int set);
 
 // Library name of the mesh (and skeleton) of the dancer of tile `value` (2 .. 2048) in `set`.
 std::string dancerMeshName(int set, int value);

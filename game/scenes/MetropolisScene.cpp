@@ -367,7 +367,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   shop.renderManager = modelView;
   registerCostumModels(engine::ModelLibrary::shared());
   shop.onActiveCostum = [view = engine::Ref<RenderManager>(modelView)](int costum) {
-    if (view && view->_maleRenderer) view->_maleRenderer->mesh = costumMeshName(costum);
+    if (view) view->WearCostum(costumMeshName(costum));
   };
   game.shop = shop.object();
   buildGetItemPopup(world, canvas, game);

@@ -23,6 +23,11 @@ bool RenderManager::active() const { return camera && camera->object().activeInH
 void RenderManager::ShowRandomDance(int index) {
   const int variation = engine::Random::shared().range(0, 10);
   if (!_male) return;
+  if (_maleRenderer && index >= 0 && index < static_cast<int>(danceSetLooks.size())) {
+    const DancerLook& look = danceSetLooks[static_cast<size_t>(index)];
+    _maleRenderer->mesh = look.mesh;
+    _maleRenderer->material.color = look.colour;
+  }
   auto* animator = _male->getComponent<engine::Animator>();
   if (animator) {
     // Cleared first, so the same dance set starts over.
@@ -32,6 +37,12 @@ void RenderManager::ShowRandomDance(int index) {
   }
   _male->transform().setLocalPosition({0, 0.5f, 0});
   _male->transform().setLocalRotation({});
+}
+
+void RenderManager::WearCostum(const std::string& mesh) {
+  if (!_maleRenderer) return;
+  _maleRenderer->mesh = mesh;
+  _maleRenderer->material.color = costumColour;
 }
 
 engine::Routine RenderManager::follow() {

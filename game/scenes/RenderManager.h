@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Components.h"
+#include "game/scenes/DancerLibrary.h"
 #include "game/shops/ModelView.h"
 
 namespace game {
@@ -26,14 +27,18 @@ class RenderManager : public ModelView {
   engine::Ref<engine::Object> _male;
   engine::Ref<engine::SkinnedMeshRenderer> _maleRenderer;
   std::vector<std::string> animators;  // animation controllers by dance index
+  std::vector<DancerLook> danceSetLooks;  // the dancer each dance set's card pictures, by dance index
+  engine::Color costumColour = engine::Color::white();  // the costume figure's colour
 
   // Switches the view on and starts one follow routine.
   void ActiveModelSpace() override;
   // Switches the view off and stops every follow routine that switching on started.
   void InactiveModelSpac() override;
-  // The model dances dance set `index` in a random one of ten variations, from the start. An index
-  // without a controller keeps the model still in its last dance.
+  // The model dances dance set `index` in a random one of ten variations, from the start, as the
+  // dancer its card pictures. An index without a controller keeps the model still in its last dance.
   void ShowRandomDance(int index) override;
+  // The model wears costume figure `mesh` (the costume page shows it).
+  void WearCostum(const std::string& mesh);
   bool active() const;
 
  private:
