@@ -7,17 +7,27 @@
 #      headers, 5,000 idle and 200 slow connections, one account filling the disk) against the
 #      default limits while a normal client measures GET /date, then SIGTERM with slow clients.
 # Prints requests/s, p50/p99 latency and the server's memory after each run.
-# Usage: bench/server/run.sh [--seconds N] [--no-postgres]
+# With --baseline the durable PUT runs interleaved with another server binary (an earlier build,
+# for example the thread-per-connection server of commit a50c123) for --rounds rounds, each on a
+# fresh database, beside the plain loop, and prints the medians and their ratios.
+# Usage: bench/server/run.sh [--seconds N] [--no-postgres] [--baseline SERVER_BINARY] [--rounds N]
+#                            [--put-only]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/procs.sh
 seconds=10
 postgres=1
+baseline=""
+rounds=3
+put_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift ;;
     --no-postgres) postgres=0 ;;
-    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    --baseline) baseline=$(realpath "$2"); shift ;;
+    --rounds) rounds=$2; shift ;;
+    --put-only) put_only=1 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
   shift
@@ -71,7 +81,7 @@ start_server() {  # $1 = database URL, then more options; sets server_pid and se
   local db=$1
   shift
   : >"$work/server.out"
-  "$server_bin" serve --listen 127.0.0.1:0 --db "$db" "$@" >"$work/server.out" 2>"$work/server.log" &
+  "${bin:-$server_bin}" serve --listen 127.0.0.1:0 --db "$db" "$@" >"$work/server.out" 2>"$work/server.log" &
   server_pid=$!
   pids+=("$server_pid")
   for _ in $(seq 100); do
@@ -114,7 +124,55 @@ printf '%s\n' "results (wrk -t4 -c64 -d${seconds}s): requests/s  p50  p99  non-2
 unlimited=(--device-limit 1000000 --code-limit 1000000 --node-quota 1000000 --byte-quota 1000000000000
            --write-limit 1000000000)
 
+# The plain loop's rate on this disk ("10.484k/s" as items per second).
+loop_rate() {
+  DT_BENCH_DIR=$work "$loop_bin" --benchmark_filter=sqlite --benchmark_format=console 2>/dev/null |
+    awk '/sqliteUpsertLoop/ {print $NF}' | sed 's/items_per_second=//; s|/s$||'
+}
+
+# 0. The durable PUT on SQLite interleaved with the baseline server and the plain loop, a fresh
+#    database each run, so that a change in the machine's load touches all three alike.
+if [ -n "$baseline" ]; then
+  echo "interleaved PUT PlayData sqlite, $rounds rounds (this server, $baseline, the plain loop):"
+  results=$work/interleaved.txt
+  : >"$results"
+  for round in $(seq "$rounds"); do
+    for who in this baseline; do
+      rm -f "$work"/round.sqlite*
+      if [ "$who" = this ]; then
+        bin=$server_bin start_server "sqlite:$work/round.sqlite" "${unlimited[@]}"
+      else  # an older server knows only its own limits
+        bin=$baseline start_server "sqlite:$work/round.sqlite" --device-limit 1000000 --code-limit 1000000
+      fi
+      make_put_script
+      line=$(run_wrk -s "$work/put.lua" "http://127.0.0.1:$server_port")
+      stop_server
+      echo "  round $round $who: $line"
+      echo "$who $line" >>"$results"
+    done
+    rate=$(loop_rate)
+    echo "  round $round plain loop: $rate"
+    echo "loop $rate" >>"$results"
+  done
+  python3 - "$results" <<'PY'
+import statistics, sys
+runs = {}
+for line in open(sys.argv[1]):
+    f = line.split()
+    runs.setdefault(f[0], []).append(f[1:])
+def rate(v):
+    return float(v[:-1]) * 1000 if v.endswith("k") else float(v)
+med = {k: statistics.median(rate(r[0]) for r in v) for k, v in runs.items()}
+p99 = {k: statistics.median(float(r[2][:-2]) for r in v) for k, v in runs.items() if k != "loop"}
+print("  medians: this %.0f/s (p99 %.2f ms), baseline %.0f/s (p99 %.2f ms), plain loop %.0f/s" %
+      (med["this"], p99["this"], med["baseline"], p99["baseline"], med["loop"]))
+print("  ratios: this / baseline %.2fx, this / plain loop %.2fx, baseline / plain loop %.2fx" %
+      (med["this"] / med["baseline"], med["this"] / med["loop"], med["baseline"] / med["loop"]))
+PY
+fi
+
 # 1. GET /date against nginx with a static file of the same size.
+if [ "$put_only" = 0 ]; then
 start_server "sqlite:$work/server.sqlite" "${unlimited[@]}"
 date_body=$(curl -sf "http://127.0.0.1:$server_port/date")
 mkdir -p "$work/www"
@@ -152,6 +210,7 @@ echo "  server memory after: $(memory "$server_pid")"
 stop_server
 DT_BENCH_DIR=$work "$loop_bin" --benchmark_filter=sqlite --benchmark_format=console 2>/dev/null |
   awk '/sqliteUpsertLoop/ {print "plain upsert loop sqlite:    " $NF " (one transaction each, WAL, synchronous=FULL)"}'
+fi
 
 # 3. The same on PostgreSQL, in a throw-away cluster on the same disk.
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
@@ -179,6 +238,7 @@ if [ "$postgres" = 1 ] && [ -n "$pg_bin" ]; then
 fi
 
 # 4. The attacks, on the default limits, on each store.
+[ "$put_only" = 1 ] && exit 0
 attack_seconds=$(( seconds > 20 ? seconds : 20 ))
 stores=("sqlite:$work/attack.sqlite")
 [ -n "${pg_url:-}" ] && stores+=("$pg_url")

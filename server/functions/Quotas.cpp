@@ -17,8 +17,8 @@ const char* quotaName(QuotaKind kind) {
 
 namespace {
 
-std::string bytesOf(const Tx& tx, const char* column) {
-  return tx.isPostgres() ? std::string("octet_length(") + column + ")"
+std::string bytesOf(bool postgres, const char* column) {
+  return postgres ? std::string("octet_length(") + column + ")"
                          : std::string("length(CAST(") + column + " AS BLOB))";
 }
 
@@ -87,29 +87,46 @@ Status Quotas::charge(Tx& tx, const std::string& account, const std::string& key
     if (!old) return old.status();
   }
 
-  // In one statement: what the account holds apart from this node, what this node holds, and
-  // the account's own quotas.
+  // What this node holds and the account's own quotas first; what the account holds apart from
+  // this node only when the write adds a node or bytes (a save of the same size, the common case,
+  // needs no look at the account's other nodes).
   const std::string root = key.substr(0, key.find('/') + 1);
-  const std::string len = bytesOf(tx, "value");
-  auto held = tx.query(
-      "SELECT h.n, h.b, h.s, (SELECT " + len + " FROM nodes WHERE path = $2), "
-      "(SELECT count(*) FROM nodes WHERE path = $2), q.nodes, q.bytes, q.writes_per_minute, q.sessions "
-      "FROM (SELECT count(*) AS n, coalesce(sum(" + len + "), 0) AS b, "
-      "coalesce(sum(CASE WHEN substr(path, 1, $3) = $4 THEN 1 ELSE 0 END), 0) AS s "
-      "FROM nodes WHERE owner = $1 AND path <> $2) AS h LEFT JOIN account_quotas q ON q.account_id = $1",
-      {P(account), P(key), P(static_cast<int64_t>(root.size())), P(root)});
-  if (!held) return held.status();
-  if (held->empty()) return internalError("the quota query returned nothing");
-  const Row& r = (*held)[0];
+  // Every write asks them: the texts are made once for each kind of store.
+  auto nodeQuery = [](bool postgres) {
+    const std::string len = bytesOf(postgres, "value");
+    return "SELECT (SELECT " + len + " FROM nodes WHERE path = $2), (SELECT count(*) FROM nodes WHERE path = $2), "
+           "q.nodes, q.bytes, q.writes_per_minute, q.sessions "
+           "FROM (SELECT 1) AS one LEFT JOIN account_quotas q ON q.account_id = $1";
+  };
+  auto othersQuery = [](bool postgres) {
+    const std::string len = bytesOf(postgres, "value");
+    return "SELECT count(*), coalesce(sum(" + len + "), 0), "
+           "coalesce(sum(CASE WHEN substr(path, 1, $3) = $4 THEN 1 ELSE 0 END), 0) "
+           "FROM nodes WHERE owner = $1 AND path <> $2";
+  };
+  static const std::string kNodeSqlite = nodeQuery(false), kNodePostgres = nodeQuery(true);
+  static const std::string kOthersSqlite = othersQuery(false), kOthersPostgres = othersQuery(true);
+  auto node = tx.query(tx.isPostgres() ? kNodePostgres : kNodeSqlite, {P(account), P(key)});
+  if (!node) return node.status();
+  if (node->empty()) return internalError("the quota query returned nothing");
+  const Row& r = (*node)[0];
   auto own = [&](size_t i, int64_t fallback) { return r[i] ? cellInt(r[i], fallback) : fallback; };
-  const QuotaLimits limits{own(5, mDefaults.nodes), own(6, mDefaults.bytes), own(7, mDefaults.writesPerMinute),
-                           own(8, mDefaults.sessions)};
+  const QuotaLimits limits{own(2, mDefaults.nodes), own(3, mDefaults.bytes), own(4, mDefaults.writesPerMinute),
+                           own(5, mDefaults.sessions)};
   if (writes > limits.writesPerMinute)
     return refuse(QuotaKind::Writes, account, limits.writesPerMinute, Code::TooManyRequests,
                   "too many writes for this account; try again in a minute");
-  const int64_t otherNodes = cellInt(r[0], 0), otherBytes = cellInt(r[1], 0), otherSessions = cellInt(r[2], 0);
-  const int64_t before = cellInt(r[3], 0);
-  if (fresh.value_or(cellInt(r[4], 0) == 0)) {
+  const int64_t before = cellInt(r[0], 0);
+  const bool addsNode = fresh.value_or(cellInt(r[1], 0) == 0);
+  if (!addsNode && after <= before) return Status::ok();
+
+  auto others = tx.query(tx.isPostgres() ? kOthersPostgres : kOthersSqlite,
+                         {P(account), P(key), P(static_cast<int64_t>(root.size())), P(root)});
+  if (!others) return others.status();
+  if (others->empty()) return internalError("the quota query returned nothing");
+  const Row& o = (*others)[0];
+  const int64_t otherNodes = cellInt(o[0], 0), otherBytes = cellInt(o[1], 0), otherSessions = cellInt(o[2], 0);
+  if (addsNode) {
     if (isSession && otherSessions + 1 > limits.sessions)
       return refuse(QuotaKind::Sessions, account, limits.sessions, Code::Forbidden,
                     "this account has claimed its " + root + " node already");

@@ -1,18 +1,24 @@
 #include "server/store/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "server/core/ServerLog.h"
+#include "server/store/DeferredSyncVfs.h"
 #include "server/store/Schema.h"
 
 namespace dtserver {
@@ -36,14 +42,16 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
-    for (auto& [sql, stmt] : mStatements) sqlite3_finalize(stmt);
+    for (auto& [sql, st] : mStatements) sqlite3_finalize(st.stmt);
     if (mDb) sqlite3_close_v2(mDb);
   }
 
   // `abandon`, once true, ends every wait for a lock at once.
-  Status open(const std::string& path, int busyTimeoutMs, bool writer, const std::atomic<bool>* abandon) {
+  // `vfs`: the file system to open it on (null: SQLite's default).
+  Status open(const std::string& path, int busyTimeoutMs, bool writer, const std::atomic<bool>* abandon,
+              const char* vfs = nullptr) {
     int rc = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+                             vfs);
     if (rc != SQLITE_OK) return sqliteError(mDb, rc, "cannot open the database " + path);
     mBusyTimeoutMs = busyTimeoutMs;
     mAbandon = abandon;
@@ -54,7 +62,8 @@ class Connection {
     } else {
       if (auto st = execSimple("PRAGMA query_only=1"); !st) return st;
     }
-    // FULL: the WAL is flushed at every commit, so an acknowledged write survives power loss.
+    // FULL: the WAL is flushed at every commit, so an acknowledged write survives power loss (the
+    // writer's commits are flushed by the store's flusher before they are acknowledged).
     return execSimple("PRAGMA synchronous=FULL");
   }
 
@@ -80,24 +89,39 @@ class Connection {
   }
 
   Result<Rows> query(std::string_view sql, const std::vector<Param>& params) {
-    sqlite3_stmt* stmt = nullptr;
-    auto it = mStatements.find(std::string(sql));
-    if (it != mStatements.end()) {
-      stmt = it->second;
-    } else {
-      int rc = sqlite3_prepare_v3(mDb, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+    auto it = mStatements.find(sql);
+    if (it == mStatements.end()) {
+      sqlite3_stmt* prepared = nullptr;
+      int rc = sqlite3_prepare_v3(mDb, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
                                   nullptr);
       if (rc != SQLITE_OK) return sqliteError(mDb, rc, "prepare");
-      mStatements.emplace(std::string(sql), stmt);
+      // Where "$1", "$2", ... stand in the statement, found once: SQLite numbers them in the
+      // order they first appear.
+      Statement st{prepared, {}};
+      for (int n = 1;; ++n) {
+        const std::string name = "$" + std::to_string(n);
+        const int index = sqlite3_bind_parameter_index(prepared, name.c_str());
+        if (index == 0 && n > sqlite3_bind_parameter_count(prepared)) break;
+        st.slots.push_back(index);
+      }
+      it = mStatements.emplace(std::string(sql), std::move(st)).first;
     }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    for (size_t i = 0; i < params.size(); ++i) {
-      std::string name = "$" + std::to_string(i + 1);
-      int index = sqlite3_bind_parameter_index(stmt, name.c_str());
+    sqlite3_stmt* stmt = it->second.stmt;
+    const std::vector<int>& slots = it->second.slots;
+    // The statement reads the parameters in place (no copy); its bindings are cleared before
+    // they go out of scope.
+    struct Unbind {
+      sqlite3_stmt* s;
+      ~Unbind() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+      }
+    } unbind{stmt};
+    for (size_t i = 0; i < params.size() && i < slots.size(); ++i) {
+      const int index = slots[i];
       if (index == 0) continue;
       if (params[i])
-        sqlite3_bind_text(stmt, index, params[i]->data(), static_cast<int>(params[i]->size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, index, params[i]->data(), static_cast<int>(params[i]->size()), SQLITE_STATIC);
       else
         sqlite3_bind_null(stmt, index);
     }
@@ -105,11 +129,7 @@ class Connection {
     for (;;) {
       int rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) {
-        Status st = sqliteError(mDb, rc, "query");
-        sqlite3_reset(stmt);
-        return st;
-      }
+      if (rc != SQLITE_ROW) return sqliteError(mDb, rc, "query");
       const int n = sqlite3_column_count(stmt);
       Row row;
       row.reserve(static_cast<size_t>(n));
@@ -123,13 +143,21 @@ class Connection {
       }
       rows.push_back(std::move(row));
     }
-    sqlite3_reset(stmt);
     return rows;
   }
 
  private:
   sqlite3* mDb = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> mStatements;
+  struct Statement {
+    sqlite3_stmt* stmt;
+    std::vector<int> slots;  // the bind index of parameter $n at n - 1 (0: not in the statement)
+  };
+  // Found by the statement's text without copying it.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Statement, TextHash, std::equal_to<>> mStatements;
   int mBusyTimeoutMs = 5000;
   const std::atomic<bool>* mAbandon = nullptr;
   std::chrono::steady_clock::time_point mBusySince;
@@ -147,10 +175,12 @@ class SqliteTx : public Tx {
   Connection& mConn;
 };
 
+// A write waiting for its batch's commit. Each has its own signal: one commit wakes only the
+// writes it carried, not every thread that waits for a later one.
 struct Job {
   const TxFn* fn = nullptr;
   Status result;
-  bool done = false;
+  std::binary_semaphore done{0};
 };
 
 // Runs `fn`, turning an exception from a library into a failure of this one job.
@@ -163,6 +193,9 @@ Status runGuarded(const TxFn& fn, Tx& tx) {
 }
 
 constexpr size_t kMaxBatch = 512;
+// Batches committed but not yet flushed: the writer goes on with the next while the flush of the
+// earlier ones runs, and stops taking work when this many wait for one flush.
+constexpr size_t kMaxUnflushed = 4096;
 constexpr int kCheckpointPages = 1000;
 
 }  // namespace
@@ -178,12 +211,23 @@ struct SqliteStore::Impl {
 
   std::mutex queueMutex;
   std::condition_variable workReady;
-  std::condition_variable jobsDone;
   std::deque<Job*> queue;
   bool stopping = false;
   std::thread writerThread;
   std::atomic<uint64_t> commits{0};
   std::atomic<uint64_t> writes{0};
+  std::atomic<uint64_t> flushes{0};
+
+  // Durability without holding the writer: the writer's connection leaves its commits' flushes
+  // of the WAL to the flusher (see DeferredSyncVfs), which makes every commit so far durable with
+  // one fdatasync before the writes it carried are acknowledged. A write is answered only once its
+  // commit is on the disk, as with a flush per commit, while the next batch is already written.
+  int walFd = -1;
+  std::mutex flushMutex;
+  std::condition_variable flushWanted, flushRoom;
+  std::vector<Job*> unflushed;
+  bool writerDone = false;
+  std::thread flusherThread;
 
   // Checkpoints (copying the WAL back into the database file) run on their own thread and
   // connection, so the writer's commits never wait for one.
@@ -220,6 +264,40 @@ struct SqliteStore::Impl {
     }
   }
 
+  void handToFlusher(const std::vector<Job*>& batch) {
+    std::unique_lock lock(flushMutex);
+    flushRoom.wait(lock, [&] { return unflushed.size() < kMaxUnflushed; });
+    unflushed.insert(unflushed.end(), batch.begin(), batch.end());
+    flushWanted.notify_one();
+  }
+
+  void flusherLoop() {
+    std::vector<Job*> carried;
+    for (;;) {
+      {
+        std::unique_lock lock(flushMutex);
+        flushWanted.wait(lock, [&] { return writerDone || !unflushed.empty(); });
+        if (unflushed.empty()) return;
+        carried.swap(unflushed);
+      }
+      flushRoom.notify_one();
+      int rc = 0;
+      while ((rc = ::fdatasync(walFd)) != 0 && errno == EINTR) {
+      }
+      if (rc != 0) {
+        // The commits may not be on the disk: their writers hear so and try again.
+        const Status failed = unavailable(std::string("the database could not be flushed: ") + std::strerror(errno));
+        logError(failed.message());
+        for (Job* job : carried)
+          if (job->result) job->result = failed;
+      } else {
+        flushes.fetch_add(1, std::memory_order_relaxed);
+      }
+      for (Job* job : carried) job->done.release();
+      carried.clear();
+    }
+  }
+
   void writerLoop() {
     std::vector<Job*> batch;
     for (;;) {
@@ -233,11 +311,7 @@ struct SqliteStore::Impl {
         }
       }
       runBatch(batch);
-      {
-        std::lock_guard lock(queueMutex);
-        for (Job* job : batch) job->done = true;
-      }
-      jobsDone.notify_all();
+      handToFlusher(batch);
       batch.clear();
     }
   }
@@ -299,6 +373,13 @@ SqliteStore::~SqliteStore() {
   mImpl->workReady.notify_all();
   if (mImpl->writerThread.joinable()) mImpl->writerThread.join();
   {
+    std::lock_guard lock(mImpl->flushMutex);
+    mImpl->writerDone = true;
+  }
+  mImpl->flushWanted.notify_all();
+  if (mImpl->flusherThread.joinable()) mImpl->flusherThread.join();
+  if (mImpl->walFd >= 0) ::close(mImpl->walFd);
+  {
     std::lock_guard lock(mImpl->checkpointMutex);
     mImpl->checkpointStop = true;
   }
@@ -314,7 +395,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path, 
   auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   if (ec) return unavailable("cannot create the data folder " + folder.string() + ": " + ec.message());
-  if (auto st = impl->writer.open(path, busyTimeoutMs, true, &impl->abandonWaits); !st) return st;
+  if (auto st = impl->writer.open(path, busyTimeoutMs, true, &impl->abandonWaits, deferredSyncVfs()); !st) return st;
   if (auto st = impl->writer.execSimple("BEGIN IMMEDIATE"); !st) return st;
   SqliteTx tx(impl->writer);
   if (auto st = createSchema(tx); !st) {
@@ -322,23 +403,32 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path, 
     return st;
   }
   if (auto st = impl->writer.execSimple("COMMIT"); !st) return st;
+  // The WAL exists from the first commit on and stays while the writer's connection is open.
+  impl->walFd = ::open((path + "-wal").c_str(), O_RDWR | O_CLOEXEC);
+  if (impl->walFd < 0) return unavailable("cannot open the write-ahead log of " + path + ": " + std::strerror(errno));
+  if (::fdatasync(impl->walFd) != 0) return unavailable("cannot flush the write-ahead log of " + path + ": " + std::strerror(errno));
   if (auto st = impl->checkpointConn.open(path, busyTimeoutMs, true, &impl->abandonWaits); !st) return st;
   Impl* raw = impl.get();
   sqlite3_wal_hook(impl->writer.handle(), &Impl::onWalCommit, raw);  // replaces the automatic checkpoint
   impl->checkpointThread = std::thread([raw] { raw->checkpointLoop(); });
+  impl->flusherThread = std::thread([raw] { raw->flusherLoop(); });
   impl->writerThread = std::thread([raw] { raw->writerLoop(); });
   return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
 }
 
 std::string SqliteStore::metricsText() const {
-  return "# HELP dancetiles_sqlite_commits_total Group commits (one disk flush each).\n"
+  return "# HELP dancetiles_sqlite_commits_total Group commits of the writer's batches.\n"
          "# TYPE dancetiles_sqlite_commits_total counter\n"
          "dancetiles_sqlite_commits_total " +
          std::to_string(mImpl->commits.load()) +
          "\n# HELP dancetiles_sqlite_writes_total Write transactions carried by those commits.\n"
          "# TYPE dancetiles_sqlite_writes_total counter\n"
          "dancetiles_sqlite_writes_total " +
-         std::to_string(mImpl->writes.load()) + "\n";
+         std::to_string(mImpl->writes.load()) +
+         "\n# HELP dancetiles_sqlite_flushes_total Flushes of the write-ahead log, each making every commit before it durable.\n"
+         "# TYPE dancetiles_sqlite_flushes_total counter\n"
+         "dancetiles_sqlite_flushes_total " +
+         std::to_string(mImpl->flushes.load()) + "\n";
 }
 
 Status SqliteStore::read(const TxFn& fn) {
@@ -359,11 +449,13 @@ void SqliteStore::abandonLockWaits() { mImpl->abandonWaits.store(true, std::memo
 Status SqliteStore::write(const TxFn& fn) {
   Job job;
   job.fn = &fn;
-  std::unique_lock lock(mImpl->queueMutex);
-  if (mImpl->stopping) return unavailable("the store is shutting down");
-  mImpl->queue.push_back(&job);
+  {
+    std::lock_guard lock(mImpl->queueMutex);
+    if (mImpl->stopping) return unavailable("the store is shutting down");
+    mImpl->queue.push_back(&job);
+  }
   mImpl->workReady.notify_one();
-  mImpl->jobsDone.wait(lock, [&] { return job.done; });
+  job.done.acquire();
   return job.result;
 }
 

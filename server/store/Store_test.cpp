@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "server/store/SqliteStore.h"
@@ -85,6 +86,75 @@ TEST_P(Stores, AnExceptionInsideAWriteFailsThatWriteOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, Stores, ::testing::Values(std::string("sqlite"), std::string("postgresql")),
                          backendName);
+
+// The writer's commits are flushed by the store, many to one flush, before they are answered.
+// Enough is written for the log to be copied back and begun again several times (its header is
+// flushed where it starts over), and every answered write is there when the file is opened again
+// from the default file system.
+TEST(SqliteFlushes, AnsweredWritesAcrossRestartsOfTheLogAreAllThereAfterAReopen) {
+  TestDatabase db;
+  std::string whyNot;
+  ASSERT_TRUE(db.create("sqlite", whyNot)) << whyNot;
+  const std::string file = db.url().substr(7);
+  constexpr int kRounds = 3, kThreads = 16, kEach = 60;
+  const std::string value(2000, 'v');
+  // The log's header counts its restarts (bytes 12-15, big-endian).
+  auto restarts = [&] {
+    std::ifstream in(file + "-wal", std::ios::binary);
+    unsigned char h[16] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    return (uint32_t{h[12]} << 24) | (uint32_t{h[13]} << 16) | (uint32_t{h[14]} << 8) | h[15];
+  };
+  sqlite3* plain = nullptr;
+  auto single = [&](const char* sql) {
+    std::string out;
+    sqlite3_exec(
+        plain, sql,
+        [](void* o, int, char** v, char**) {
+          *static_cast<std::string*>(o) = v[0] ? v[0] : "";
+          return 0;
+        },
+        &out, nullptr);
+    return out;
+  };
+  {
+    auto opened = SqliteStore::open(file, 5000);
+    ASSERT_TRUE(opened.isOk()) << opened.status().message();
+    auto& store = *opened.value();
+    ASSERT_EQ(sqlite3_open(file.c_str(), &plain), SQLITE_OK);
+    const uint32_t first = restarts();
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<std::thread> threads;
+      std::atomic<int> answered{0};
+      for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+          for (int i = 0; i < kEach; ++i) {
+            Status st = store.write([&](Tx& tx) -> Status {
+              auto r = tx.query("INSERT INTO meta (key, value) VALUES ($1, $2)",
+                                {P("w" + std::to_string(round) + "_" + std::to_string(t) + "_" + std::to_string(i)), P(value)});
+              return r ? Status::ok() : r.status();
+            });
+            if (st) ++answered;
+          }
+        });
+      for (auto& t : threads) t.join();
+      ASSERT_EQ(answered.load(), kThreads * kEach);
+      // Copied back in full, the log begins again at the next commit.
+      single("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+    EXPECT_GE(restarts() - first, 1u) << "the log began again between the rounds";
+    auto counter = [&](const std::string& name) {
+      const std::string text = store.metricsText();
+      const size_t at = text.find("\n" + name + " ");
+      return at == std::string::npos ? -1 : std::stoll(text.substr(at + name.size() + 2));
+    };
+    EXPECT_GT(counter("dancetiles_sqlite_flushes_total"), 0);
+    EXPECT_LE(counter("dancetiles_sqlite_flushes_total"), counter("dancetiles_sqlite_commits_total"));
+  }
+  EXPECT_EQ(single("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(single("SELECT COUNT(*) FROM meta WHERE key LIKE 'w%'"), std::to_string(kRounds * kThreads * kEach));
+  sqlite3_close(plain);
+}
 
 class Outages : public BackendTest {
  protected:
