@@ -1,5 +1,7 @@
 #include "game/shops/RemixListItem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/audio/BGMPlayer.h"
@@ -119,9 +121,14 @@ void RemixListItem::Select(bool noPlay) {
 
 void RemixListItem::onSpectrum(const std::vector<float>& s) {
   if (s.size() < 2) return;
-  rt_out_scale = {s[1] + 1, s[1] + 1};
+  // The rings grow with the two lowest bands. Loud music lifts the bands far past 1, so the growth
+  // saturates: the outer ring never reaches past its card's frame.
+  // (rt_out holds the inner ring's picture and follows band 1; rt_in the outer one, band 0.)
+  auto grow = [](float level, float most) { return 1 + most * (1 - std::exp(-std::max(0.0f, level) / 2)); };
+  const float innerRing = grow(s[1], kInnerRingGrowth), outerRing = grow(s[0], kOuterRingGrowth);
+  rt_out_scale = {innerRing, innerRing};
   scaleRect(rt_out.get(), rt_out_scale);
-  rt_in_scale = {s[0] + 1, s[0] + 1};
+  rt_in_scale = {outerRing, outerRing};
   scaleRect(rt_in.get(), rt_in_scale);
 }
 

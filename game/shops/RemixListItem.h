@@ -27,6 +27,8 @@ class RemixListItem : public engine::Behaviour {
   engine::Ref<engine::Image> outSpectrum, inSpectrum;
   engine::Ref<engine::RectTransform> rt_out, rt_in;
   engine::Vec2 rt_out_scale{1, 1}, rt_in_scale{1, 1};
+  // How much the rings grow at most over their resting size, however loud the music.
+  static constexpr float kOuterRingGrowth = 0.6f, kInnerRingGrowth = 0.8f;
   OnSelectIndex onSelect;
   IndexCallback onMount;
   engine::Ref<engine::Button> button;  // the card itself

@@ -16,6 +16,7 @@
 #include "engine/ui/Controls.h"
 #include "game/shops/DanceSetCardItem.h"
 #include "game/shops/LCDanceSet.h"
+#include "game/shops/RemixListItem.h"
 #include "game/scenes/OpenPanel.h"
 #include "game/base/LocalizationManager.h"
 #include "game/ui/TouchBlock.h"
@@ -179,6 +180,39 @@ TEST_P(DanceSetWindowTest, TheDoublingTagIsDrawnInItsColourNotAsCharacters) {
   // The tag's characters are not drawn: the counter's own colour covers about as much as "8,192".
   EXPECT_LT(raw, plainInk * 3 / 2);
   EXPECT_GT(raw, plainInk / 2);
+}
+
+// The mounted card's rings pulse with the music; however loud it is, they stay on their card.
+TEST_P(DanceSetWindowTest, TheMountedRemixsRingsStayOnTheirCardAtAnyLevel) {
+  for (Shape shape : {Shape{540, 960}, Shape{1280, 720}}) {
+    open(shape, 0, 0);
+    ASSERT_TRUE(game::findPanelOpener("danceset:remixes")->open(board()));
+    draw(3);
+    game::RemixListItem* mounted = nullptr;
+    for (auto& c : panel().remixItems) {
+      if (c->_key == board().userData.currentRemix) mounted = c.get();
+    }
+    ASSERT_NE(mounted, nullptr);
+    const engine::ScreenRect card = screenRect(mounted->object());
+    for (float level : {0.0f, 1.0f, 4.0f, 25.0f, 1000.0f}) {
+      mounted->onSpectrum({level, level});  // placed at once: no frame may bring the music's own level
+      for (engine::Object* ring : {&mounted->rt_in->object(), &mounted->rt_out->object()}) {
+        // Grown about its pivot, as the painter draws it.
+        engine::ScreenRect r = screenRect(*ring);
+        const engine::Vec3 k = ring->transform().localScale();
+        const auto& rt = *ring->getComponent<engine::RectTransform>();
+        const float px = r.x + r.w * rt.pivot.x, py = r.y + r.h * (1 - rt.pivot.y);
+        r = {px - (px - r.x) * k.x, py - (py - r.y) * k.y, r.w * k.x, r.h * k.y};
+        EXPECT_GE(r.x, card.x) << ring->name() << " at level " << level << ", " << shape.width << "x" << shape.height;
+        EXPECT_GE(r.y, card.y) << ring->name() << " at level " << level;
+        EXPECT_LE(r.x + r.w, card.x + card.w) << ring->name() << " at level " << level;
+        EXPECT_LE(r.y + r.h, card.y + card.h) << ring->name() << " at level " << level;
+      }
+    }
+    EXPECT_GT(mounted->rt_in->transform().localScale().x, 1.3f) << "loud music still shows";
+    mApp.reset();
+    stopScene();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DanceSetWindowTest,
