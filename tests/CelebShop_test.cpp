@@ -182,7 +182,10 @@ TEST_F(CelebShopTest, OfferButtonAsksWithItsKindsTextsAndCancelChangesNothing) {
   record().celebrity = 100;
   offer(ItemType::Ban, 3).purchaseButton->press();
   EXPECT_NE(notice()->description.find('3'), std::string::npos) << "the question names the pack's amount";
-  EXPECT_EQ(notice()->description.find("{0}"), std::string::npos);
+  EXPECT_NE(notice()->description.find(game::ShopElement::priceLabel(offer(ItemType::Ban, 3).info.price)),
+            std::string::npos)
+      << "and its price: " << notice()->description;
+  EXPECT_EQ(notice()->description.find('{'), std::string::npos);
   popup()._nCancel->press();
   offer(ItemType::Change, 1).purchaseButton->press();
   EXPECT_EQ(notice()->title, game::L("Popup_Buy_Switch_Title"));
@@ -193,6 +196,29 @@ TEST_F(CelebShopTest, OfferButtonAsksWithItsKindsTextsAndCancelChangesNothing) {
   EXPECT_EQ(record().deleteGroupItemCount, 4);
   EXPECT_EQ(board().deleteGroupItemCountText->text, "4");
   EXPECT_EQ(shop()._trimCountText->text, "4");
+}
+
+TEST_F(CelebShopTest, OffersThePlayerCannotAffordLookItAndStillSayWhy) {
+  openShop();
+  shop()._tabItemShop->press();
+  frames(1);
+  game::ShopElement& cheap = offer(ItemType::Ban, 1);   // 12 of the 20 points
+  game::ShopElement& dear = offer(ItemType::Ban, 3);    // 30
+  auto buttonColour = [](game::ShopElement& e) { return e.purchaseButton->object().getComponent<engine::Image>()->color; };
+  EXPECT_TRUE(cheap.looksAffordable());
+  EXPECT_FALSE(dear.looksAffordable());
+  EXPECT_NE(buttonColour(dear), buttonColour(cheap)) << "the offer out of reach is dimmed";
+  EXPECT_NE(dear.priceText->color, cheap.priceText->color);
+  dear.purchaseButton->press();
+  ASSERT_TRUE(notice());
+  EXPECT_EQ(notice()->description, game::L("Popup_Shop_CoinNotEnough"));
+  popup()._nConfirm->press();
+
+  record().celebrity = 100;
+  frames(1);
+  EXPECT_TRUE(dear.looksAffordable());
+  EXPECT_EQ(buttonColour(dear), buttonColour(cheap)) << "and looks like the others once it can be bought";
+  EXPECT_EQ(dear.priceText->color, cheap.priceText->color);
 }
 
 TEST_F(CelebShopTest, PriceLabelsUseTheShortestDecimalForm) {

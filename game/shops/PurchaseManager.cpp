@@ -3,6 +3,7 @@
 #include "game/board/MetroGame.h"
 #include "game/base/SceneInstance.h"
 #include "game/shops/LCShop.h"
+#include "game/shops/ShopElement.h"
 #include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 #include "game/base/TextFormat.h"
@@ -46,8 +47,10 @@ void PurchaseManager::PurchaseItem(const ProductInfo& product) {
   if (product.productType == ShopElementType::Item) {
     if (canAfford(board->userData.celebrity, product.price)) {
       if (auto q = questionFor(product.ItemType)) {
-        // The question names how many items the offer adds.
-        popup->ShowNotice(L(q->title), formatText(L(q->description), {static_cast<long long>(product.value)}),
+        // The question names how many items the offer adds and what they cost.
+        popup->ShowNotice(L(q->title),
+                          formatText(L(q->description), {static_cast<long long>(product.value),
+                                                         ShopElement::priceLabel(product.price)}),
                           [self = engine::Ref<PurchaseManager>(this), product](int handle, const std::vector<std::any>&) {
                             if (self) self->confirm(handle, product);
                           },

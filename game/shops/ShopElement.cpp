@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "game/audio/EffectPlayer.h"
+#include "game/board/MetroGame.h"
 #include "game/progression/GameSetting.h"
 #include "game/shops/PurchaseManager.h"
 
@@ -24,7 +25,31 @@ void ShopElement::start() {
       if (PurchaseManager::instance) PurchaseManager::instance->PurchaseItem(self->info);
     });
   }
-  if (priceText) priceText->text = priceLabel(info.price);
+  if (priceText) {
+    priceText->text = priceLabel(info.price);
+    mPriceColour = priceText->color;
+  }
+  if (purchaseButton)
+    if (auto* image = purchaseButton->object().getComponent<engine::Image>()) mButtonColour = image->color;
+  update();
+}
+
+void ShopElement::update() {
+  const MetroGame* board = MetroGame::instance.get();
+  if (!board) return;
+  const bool affordable = static_cast<float>(board->userData.celebrity) >= info.price;
+  if (affordable != mAffordable) showAffordable(affordable);
+}
+
+void ShopElement::showAffordable(bool affordable) {
+  mAffordable = affordable;
+  if (purchaseButton) {
+    if (auto* image = purchaseButton->object().getComponent<engine::Image>()) {
+      const engine::Color c = mButtonColour;
+      image->color = affordable ? c : engine::Color{c.r * 0.5f, c.g * 0.5f, c.b * 0.55f, c.a};
+    }
+  }
+  if (priceText) priceText->color = affordable ? mPriceColour : engine::Color{1.0f, 0.45f, 0.5f, 1};
 }
 
 }  // namespace game

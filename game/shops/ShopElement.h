@@ -16,9 +16,18 @@ class ShopElement : public engine::Behaviour {
 
   // Replaces the button's actions with the purchase of `info` and shows the price.
   void start() override;
+  // An offer the player cannot afford looks it (dimmed, its price in red); it still answers a
+  // press, with the notice that says why nothing is bought.
+  void update() override;
+  bool looksAffordable() const { return mAffordable; }
 
   // A price in its shortest decimal form: 30 shows as "30", 10.9 as "10.9".
   static std::string priceLabel(float price);
+
+ private:
+  void showAffordable(bool affordable);
+  bool mAffordable = true;
+  engine::Color mButtonColour = engine::Color::white(), mPriceColour = engine::Color::white();
 };
 
 }  // namespace game
