@@ -264,6 +264,10 @@ TEST_F(CelebShopTest, ANewPlayersVideoOfferIsFreeAndLocksForThirtyMinutesOfServe
   EXPECT_NEAR(ads().buttonAds->object().getComponent<engine::Image>()->color.a, 50.0f / 255.0f, 1e-6f);
   const std::string first = ads().remainTimeText->text;
   EXPECT_TRUE(first == "30:00" || first == "29:59") << first;
+  // It looks waiting, not pressable: a dimmed face saying what it waits for beside the time.
+  EXPECT_TRUE(ads().waitCaption->activeInHierarchy());
+  EXPECT_FALSE(ads().watchCaption->activeInHierarchy());
+  EXPECT_EQ(ads().buttonFace->color, ads().waitingFaceColour);
 
   const std::pair<std::int64_t, const char*> left[] = {{65'000, "01:05"}, {1'500, "00:01"}, {600'000, "10:00"}};
   for (auto [ms, shown] : left) {
@@ -283,6 +287,9 @@ TEST_F(CelebShopTest, ANewPlayersVideoOfferIsFreeAndLocksForThirtyMinutesOfServe
   frames(61);
   EXPECT_TRUE(ads().buttonAds->interactable);
   EXPECT_FALSE(ads().remainTimeText->object().activeSelf());
+  EXPECT_TRUE(ads().watchCaption->activeInHierarchy());
+  EXPECT_FALSE(ads().waitCaption->activeInHierarchy());
+  EXPECT_EQ(ads().buttonFace->color, ads().faceColour);
 }
 
 TEST_F(CelebShopTest, HidingTheShopStopsTheCheckAndShowingItStartsItAgain) {

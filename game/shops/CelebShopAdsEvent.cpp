@@ -67,7 +67,11 @@ void CelebShopAdsEvent::check() {
   const std::int64_t now = serverNow().millisecondsSinceMinimum();
   const std::int64_t target = lastShowAdsDatetime.millisecondsSinceMinimum() + kLockMilliseconds;
   engine::Image* image = buttonAds ? buttonAds->object().getComponent<engine::Image>() : nullptr;
-  if (now >= target) {
+  const bool waiting = now < target;
+  if (buttonFace) buttonFace->color = waiting ? waitingFaceColour : faceColour;
+  if (watchCaption) watchCaption->setActive(!waiting);
+  if (waitCaption) waitCaption->setActive(waiting);
+  if (!waiting) {
     if (image) image->color = {1, 1, 1, 1};
     if (buttonAds) buttonAds->interactable = true;
     if (remainTimeText) remainTimeText->object().setActive(false);

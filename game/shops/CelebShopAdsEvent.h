@@ -19,6 +19,11 @@ class CelebShopAdsEvent : public engine::Behaviour {
 
   engine::Ref<engine::Button> buttonAds;
   engine::Ref<engine::Text> remainTimeText;
+  // The button's face and its two captions: "watch" while a video may be had, "next video in"
+  // beside the time left while it waits (the face then dimmed, so it does not look pressable).
+  engine::Ref<engine::Image> buttonFace;
+  engine::Ref<engine::Object> watchCaption, waitCaption;
+  engine::Color faceColour = engine::Color::white(), waitingFaceColour{0.3f, 0.26f, 0.42f, 1};
   RecordDate lastShowAdsDatetime;
   int addPoints = 20;
   bool started = false;

@@ -127,19 +127,29 @@ void buildCoinPage(engine::World& world, engine::Object& page) {
   engine::Object& offer = control(world, page, "VideoOffer", kCentre, {0, 20}, {820, 640});
   offer.addComponent<engine::Image>().color = kOffer;
   label(world, offer, "Title", kTop, {0, -26}, {760, 72}, 54, "Shop_Ads_Title", kGold, true);
-  engine::Object& burst = control(world, offer, "Burst", kTop, {0, -100}, {170, 170});
+  // The reward beside its star, as the item offers show their amounts beside their pictures: the
+  // star's points are too thin to hold a number.
+  engine::Object& burst = control(world, offer, "Burst", kTop, {-90, -104}, {160, 160});
   picture(burst, "Textures/UI/Burst").rounded = false;
-  engine::Text& points = text(world, burst, "Points", kCentre, {0, 0}, {170, 90}, 60, {0.3f, 0.12f, 0.35f, 1}, true);
+  engine::Text& points = text(world, offer, "Points", kTop, {90, -136}, {190, 96}, 80, Color::white(), true);
   label(world, offer, "Hint", kTop, {0, -280}, {740, 96}, 34, "Shop_Ads_Hint", kCaption);
   engine::Button& watch = button(world, offer, "ButtonAds", kBottom, {0, 96}, {600, 140}, Color::white());
   engine::Object& face = control(world, watch.object(), "Face", kCentre, {0, 0}, {580, 120});
-  face.addComponent<engine::Image>().color = kTabOn;
-  label(world, face, "Caption", kCentre, {0, 0}, {560, 110}, 48, "Shop_Ads_Button", Color::white(), true);
+  auto& faceImage = face.addComponent<engine::Image>();
+  faceImage.color = kTabOn;
+  engine::Text& caption = label(world, face, "Caption", kCentre, {0, 0}, {560, 110}, 48, "Shop_Ads_Button", Color::white(), true);
+  // While the next video waits: what it waits for, and the time left beside it.
+  engine::Text& wait = label(world, face, "WaitCaption", kCentre, {-100, 0}, {340, 100}, 38, "Shop_Ads_Wait", kCaption);
   auto& event = watch.object().addComponent<CelebShopAdsEvent>();
   event.buttonAds = watch;
+  event.buttonFace = faceImage;
+  event.faceColour = kTabOn;
+  event.watchCaption = caption.object();
+  event.waitCaption = wait.object();
   points.text = "+" + std::to_string(event.addPoints);
-  event.remainTimeText = text(world, offer, "RemainTime", kBottom, {0, 22}, {600, 64}, 46, kGold, true);
+  event.remainTimeText = text(world, face, "RemainTime", kCentre, {180, 0}, {200, 100}, 52, kGold, true);
   event.remainTimeText->object().setActive(false);
+  wait.object().setActive(false);
 }
 
 void buildItemPage(engine::World& world, engine::Object& page, const ShopData& data) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/board/MetroGame.h"
+#include "game/services/GlobalTimeServerManager.h"
+#include "game/shops/CelebShopAdsEvent.h"
 #include "game/shops/LCShop.h"
 #include "game/shops/ShopElement.h"
 #include "game/ui/Popup.h"
@@ -20,6 +22,11 @@ TEST_P(ShopTextsTest, EveryPageAndQuestionFits) {
   board().shopButton->press();
   game::LCShop& shop = *board().GetShopComponent();
   EXPECT_EQ(overflowing(), "") << "coin page";
+  // The video button while the next video waits: its caption beside the time left.
+  auto& ads = *shop.coinShopPanel->getComponentInChildren<game::CelebShopAdsEvent>(true);
+  ads.lastShowAdsDatetime = game::RecordDate::fromUnixMilliseconds(game::GlobalTimeServerManager::instance()->GetRealTime());
+  ads.check();
+  EXPECT_EQ(overflowing(), "") << "coin page, the video waiting";
   shop._tabItemShop->press();
   EXPECT_EQ(overflowing(), "") << "item page";
   for (auto* offer : shop.itemnShopPanel->getComponentsInChildren<game::ShopElement>()) {
