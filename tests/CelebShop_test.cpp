@@ -337,10 +337,15 @@ TEST_F(CelebShopPhoneTest, AVideoThatDoesNotRewardTakesThePointsBackAndKeepsTheO
       EXPECT_TRUE(network.showing);
       network.closeEarly();
     } else {
+      ASSERT_TRUE(notice());
+      EXPECT_EQ(notice()->type, game::PopupType::Waiting) << "the wait shows at once";
       frames(170);
       EXPECT_EQ(record().celebrity, 40) << "still waiting for a video";
+      ASSERT_TRUE(notice());
+      EXPECT_EQ(notice()->type, game::PopupType::Waiting);
       frames(20);
     }
+    EXPECT_EQ(popup().GetPopupCount(), 1) << "the wait ends with the answer";
     EXPECT_EQ(record().celebrity, 20);
     ASSERT_TRUE(notice());
     EXPECT_EQ(notice()->description, game::L(c.key));

@@ -100,10 +100,16 @@ void CelebShopAdsEvent::confirm(int handle) {
   if (!board) return;
   board->userData.celebrity = addCapped(board->userData.celebrity, addPoints);
   if (Popup::instance) Popup::instance->HideNotice(handle);
+  // The network may need a few seconds to find a video: the player sees the wait at once.
+  const int waiting = Popup::instance ? Popup::instance->ShowWaitingPopup() : -1;
+  auto endWait = [waiting] {
+    if (Popup::instance && waiting >= 0) Popup::instance->HideWaitingPopup(waiting);
+  };
   engine::Ref<CelebShopAdsEvent> self(this);
   AdsManager::instance()->requestRewardVideoTarget(
       AdsType::Admob,
-      [self] {
+      [self, endWait] {
+        endWait();
         MetroGame* b = MetroGame::instance.get();
         if (!b) return;
         b->UpdateCoins();
@@ -114,8 +120,14 @@ void CelebShopAdsEvent::confirm(int handle) {
         b->SaveData(true, nullptr);
         AdsManager::instance()->loadRewardVideos();
       },
-      [points = addPoints] { withdraw(points, "Popup_Ads_Fail_Description"); },
-      [points = addPoints] { withdraw(points, "Popup_Ads_Cancel_Description"); });
+      [points = addPoints, endWait] {
+        endWait();
+        withdraw(points, "Popup_Ads_Fail_Description");
+      },
+      [points = addPoints, endWait] {
+        endWait();
+        withdraw(points, "Popup_Ads_Cancel_Description");
+      });
 }
 
 void CelebShopAdsEvent::withdraw(int points, const char* descriptionKey) {
