@@ -99,7 +99,7 @@ struct ServerUrl {
   std::string origin() const;
   bool loopback() const;
 };
-// Parses a server address; on failure returns nothing and says why in `error`.
+// Parses a server address; a failure says why.
 Result<ServerUrl> parseServerUrl(std::string_view text);
 
 }  // namespace engine::net

@@ -22,7 +22,6 @@ class Platform {
   bool isDevelopmentEnvironment() const { return kind == RuntimePlatform::Desktop; }
   bool isMobile() const { return kind != RuntimePlatform::Desktop; }
 
-  // Asks the application to end after the current frame.
   // Asks the application to end after the current frame, with `exitCode` for the process.
   void quit(int exitCode = 0) {
     if (!mQuitRequested) mExitCode = exitCode;

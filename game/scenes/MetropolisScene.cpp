@@ -199,8 +199,8 @@ GameSetting& buildContent(engine::World& world) {
   world.createObject("EffectPlayer").addComponent<EffectPlayer>();
   world.createObject("BGMPlayer").addComponent<BGMPlayer>();
   world.createObject("DanceTempo").addComponent<DanceTempo>();
-  // The older sound component keeps its three sources and effect clips; it has no music of its
-  // own, so its start-up plays nothing and the remix is the only music heard.
+  // The sound component beside the effect player keeps its three sources and effect clips; it has
+  // no music of its own, so its start-up plays nothing and the remix is the only music heard.
   engine::Object& soundObject = world.createObject("SoundManager");
   auto& soundManager = soundObject.addComponent<SoundManager>();
   soundManager.audioSource = soundObject.addComponent<engine::AudioSource>();
