@@ -1,10 +1,13 @@
 #include "game/shops/LCShop.h"
 
+#include <optional>
+
 #include "game/audio/EffectPlayer.h"
 #include "game/base/LocalizationManager.h"
 #include "game/board/MetroGame.h"
 #include "game/base/NumberFormat.h"
 #include "game/progression/GameSetting.h"
+#include "game/shops/ShopElement.h"
 #include "game/ui/Popup.h"
 
 namespace game {
@@ -34,6 +37,13 @@ void LCShop::awake() {
   wire(_tabCoinShop, [this] { OpenPage(Page::Coin); });
   wire(_tabItemShop, [this] { OpenPage(Page::Item); });
   wire(_tabCostumShop, [this] { OpenPage(Page::Costum); });
+  // The item offers read the player's balance through the shop, so that they show which of them
+  // the player can afford.
+  if (itemnShopPanel) {
+    for (ShopElement* offer : itemnShopPanel->getComponentsInChildren<ShopElement>(true)) {
+      offer->balance = [] { return MetroGame::instance ? std::optional<int>(MetroGame::instance->userData.celebrity) : std::nullopt; };
+    }
+  }
   OpenPage(Page::Coin);
   InitCostum();
   mStarted = true;

@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "game/audio/EffectPlayer.h"
-#include "game/board/MetroGame.h"
 #include "game/progression/GameSetting.h"
 #include "game/shops/PurchaseManager.h"
 
@@ -35,9 +34,9 @@ void ShopElement::start() {
 }
 
 void ShopElement::update() {
-  const MetroGame* board = MetroGame::instance.get();
-  if (!board) return;
-  const bool affordable = static_cast<float>(board->userData.celebrity) >= info.price;
+  const std::optional<int> points = balance ? balance() : std::nullopt;
+  if (!points) return;
+  const bool affordable = static_cast<float>(*points) >= info.price;
   if (affordable != mAffordable) showAffordable(affordable);
 }
 

@@ -1,6 +1,9 @@
 // One offer button of the item page.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Controls.h"
@@ -13,6 +16,8 @@ class ShopElement : public engine::Behaviour {
   engine::Ref<engine::Button> purchaseButton;
   engine::Ref<engine::Text> priceText;
   ProductInfo info;
+  // The player's celebrity points (nothing while there is no player); the shop sets it.
+  std::function<std::optional<int>()> balance;
 
   // Replaces the button's actions with the purchase of `info` and shows the price.
   void start() override;
