@@ -463,6 +463,8 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
   body.addComponent<engine::Image>().color = {0.06f, 0.05f, 0.14f, 0.85f};
   CreditScroll& view = body.addComponent<CreditScroll>();
   view.fillWithCredits = false;
+  // A log's time stamps must read exactly ("0.20 s"): every line keeps the body's weight.
+  view.boldSubheadings = false;
   view.bodyWidthEm = 880.0f / kCreditBodySize;
   for (int i = 0; i < kLines; ++i) {
     const float y = -(kLines * kCreditLinePitch) / 2 + kCreditLinePitch * (static_cast<float>(i) + 0.5f);

@@ -44,7 +44,7 @@ void CreditScroll::refresh() {
     const size_t index = static_cast<size_t>(mFirst) + i;
     const CreditLine line = index < mLines.size() ? mLines[index] : CreditLine{};
     slot->text = line.text;
-    slot->bold = line.style != CreditLineStyle::Body;
+    slot->bold = line.style == CreditLineStyle::Heading || (line.style == CreditLineStyle::Subheading && boldSubheadings);
     slot->fontSize = line.style == CreditLineStyle::Heading      ? kCreditHeadingSize
                      : line.style == CreditLineStyle::Subheading ? kCreditSubheadingSize
                                                                  : kCreditBodySize;

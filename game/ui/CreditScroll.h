@@ -26,6 +26,9 @@ class CreditScroll : public engine::Behaviour {
   float bodyWidthEm = 25;
   // Off: the owner fills the lines (a log) and they are kept when the panel opens again.
   bool fillWithCredits = true;
+  // Off: subheadings keep the body's weight and stand out by their colour and size alone (small
+  // bold text on a phone turns a full stop into a comma).
+  bool boldSubheadings = true;
 
   // Lays the credits out anew in the current language and shows their top.
   void onEnable() override;

@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/gl/CanvasPainter.h"
 #include "engine/platform/sdl/DesktopApp.h"
 #include "engine/prefs/Preferences.h"
 #include "game/scenes/ConsoleScene.h"
+#include "game/ui/CreditScroll.h"
 #include "game/services/FireBaseHelper.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/TempFolder.h"
@@ -73,6 +76,15 @@ TEST_P(ConsoleWindowTest, AfterRunAllEveryTextFits) {
     if (o) names += " " + o->name() + " \"" + (o->getComponent<engine::Text>() ? o->getComponent<engine::Text>()->text : "") + "\"";
   }
   EXPECT_EQ(names, "");
+  // Every log line keeps the body's weight, so the time stamps read exactly on a phone; the
+  // "asked" lines stand out by their colour.
+  std::set<std::vector<float>> colours;
+  for (const auto& slot : console->logView->slots) {
+    if (slot->text.empty()) continue;
+    EXPECT_FALSE(slot->bold) << slot->text;
+    colours.insert({slot->color.r, slot->color.g, slot->color.b});
+  }
+  EXPECT_GE(colours.size(), 2u) << "the asked lines look unlike the answers";
   auto* arrangement = mEngine.world().findObjectOfType<game::ConsoleArrangement>();
   ASSERT_NE(arrangement, nullptr);
   EXPECT_EQ(arrangement->sideBySide, GetParam().sideBySide);
