@@ -9,7 +9,9 @@ namespace {
 
 constexpr const char* kName = "dancetiles-deferred-sync";
 
-sqlite3_vfs* base() { return static_cast<sqlite3_vfs*>(sqlite3_vfs_find(kName)->pAppData); }
+// The default file system, found once when ours is registered.
+sqlite3_vfs* gFallback = nullptr;
+sqlite3_vfs* base() { return gFallback; }
 
 // One open file: ours in front, the default file system's right behind it.
 struct DeferFile {
@@ -94,6 +96,7 @@ const char* deferredSyncVfs() {
   std::call_once(once, [] {
     static sqlite3_vfs vfs{};
     sqlite3_vfs* fallback = sqlite3_vfs_find(nullptr);
+    gFallback = fallback;
     vfs.iVersion = 2;
     vfs.szOsFile = static_cast<int>(sizeof(DeferFile)) + fallback->szOsFile;
     vfs.mxPathname = fallback->mxPathname;

@@ -192,6 +192,14 @@ Status runGuarded(const TxFn& fn, Tx& tx) {
   }
 }
 
+// Makes the log's written frames durable; 0, or the errno of the failure.
+int flushLog(int fd) {
+  while (::fdatasync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 constexpr size_t kMaxBatch = 512;
 // Batches committed but not yet flushed: the writer goes on with the next while the flush of the
 // earlier ones runs, and stops taking work when this many wait for one flush.
@@ -228,6 +236,10 @@ struct SqliteStore::Impl {
   std::vector<Job*> unflushed;
   bool writerDone = false;
   std::thread flusherThread;
+
+  ~Impl() {
+    if (walFd >= 0) ::close(walFd);
+  }
 
   // Checkpoints (copying the WAL back into the database file) run on their own thread and
   // connection, so the writer's commits never wait for one.
@@ -281,12 +293,9 @@ struct SqliteStore::Impl {
         carried.swap(unflushed);
       }
       flushRoom.notify_one();
-      int rc = 0;
-      while ((rc = ::fdatasync(walFd)) != 0 && errno == EINTR) {
-      }
-      if (rc != 0) {
+      if (const int error = flushLog(walFd); error != 0) {
         // The commits may not be on the disk: their writers hear so and try again.
-        const Status failed = unavailable(std::string("the database could not be flushed: ") + std::strerror(errno));
+        const Status failed = unavailable(std::string("the database could not be flushed: ") + std::strerror(error));
         logError(failed.message());
         for (Job* job : carried)
           if (job->result) job->result = failed;
@@ -378,7 +387,6 @@ SqliteStore::~SqliteStore() {
   }
   mImpl->flushWanted.notify_all();
   if (mImpl->flusherThread.joinable()) mImpl->flusherThread.join();
-  if (mImpl->walFd >= 0) ::close(mImpl->walFd);
   {
     std::lock_guard lock(mImpl->checkpointMutex);
     mImpl->checkpointStop = true;
@@ -406,7 +414,8 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path, 
   // The WAL exists from the first commit on and stays while the writer's connection is open.
   impl->walFd = ::open((path + "-wal").c_str(), O_RDWR | O_CLOEXEC);
   if (impl->walFd < 0) return unavailable("cannot open the write-ahead log of " + path + ": " + std::strerror(errno));
-  if (::fdatasync(impl->walFd) != 0) return unavailable("cannot flush the write-ahead log of " + path + ": " + std::strerror(errno));
+  if (const int error = flushLog(impl->walFd); error != 0)
+    return unavailable("cannot flush the write-ahead log of " + path + ": " + std::strerror(error));
   if (auto st = impl->checkpointConn.open(path, busyTimeoutMs, true, &impl->abandonWaits); !st) return st;
   Impl* raw = impl.get();
   sqlite3_wal_hook(impl->writer.handle(), &Impl::onWalCommit, raw);  // replaces the automatic checkpoint
