@@ -44,9 +44,10 @@ Options:
                       button per online call, with a log of what each reported; with --headless
                       it runs every call once, prints the log and exits 0, or 1 when a call
                       never reported)
-  --language NAME     the language of the texts: English, Korean (or a locale such as ko_KR);
+  --language NAME     the system's language: English, Korean (or a locale such as ko_KR);
                       default: the system locale (LC_ALL, LC_MESSAGES, LANG); a language
-                      without texts plays in English
+                      without texts plays in English. A language chosen in the settings
+                      (kept in the data folder) comes first
   --window WxH        open the window at this size in pixels (default 540x960)
   --screenshot FILE   write a PNG of the last frame to FILE (with --frames N: after N frames of
                       the board; with --open and no --frames: once the panel has opened and

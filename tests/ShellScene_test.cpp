@@ -3,9 +3,12 @@
 // localised top bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <deque>
 
 #include "engine/core/Log.h"
+#include "game/base/LanguageChoice.h"
 #include "game/services/StartupFindings.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/board/ScoreManager.h"
@@ -270,6 +273,69 @@ TEST_F(ShellSceneTest, TopBarAndScoreSpeakThePlayersLanguage) {
   start(game::DeviceLanguage::English);
   EXPECT_EQ(board().dayText->text, "Day 2");
   EXPECT_EQ(board().scoreManager()->scoreText->text, "0 earned");
+}
+
+// Every text the scene shows (active texts, and fields that hold one).
+std::vector<std::string> shownTexts(engine::World& world) {
+  std::vector<std::string> texts;
+  for (engine::Text* t : world.findObjectsOfType<engine::Text>()) {
+    if (t->enabled() && t->object().activeInHierarchy() && !t->text.empty()) texts.push_back(t->text);
+  }
+  return texts;
+}
+
+// Hangul syllables are the three-byte sequences that start with 0xEA to 0xED.
+bool hasHangul(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xEA && b <= 0xED;
+  });
+}
+
+// The settings' language button steps through the system's language, Korean and English; each
+// step changes every text on the screen at once, and the choice outlasts a restart.
+TEST_F(ShellSceneTest, TheLanguageChoiceChangesEveryTextAtOnceAndOutlastsARestart) {
+  start(game::DeviceLanguage::Korean);
+  board().settingButton->press();
+  frames(1);
+  const auto caption = [&] { return popup()._sLanguage->object().getComponentInChildren<engine::Text>()->text; };
+  EXPECT_EQ(caption(), "언어: 시스템");
+  popup()._sLanguage->press();
+  EXPECT_EQ(caption(), "언어: 한국어");
+  EXPECT_EQ(prefs().getString(game::kLanguageChoiceKey), "Korean");
+
+  popup()._sLanguage->press();
+  frames(1);
+  EXPECT_EQ(caption(), "Language: English");
+  EXPECT_EQ(board().dayText->text, "Day 1");
+  for (const std::string& t : shownTexts(engine().world())) EXPECT_FALSE(hasHangul(t)) << t;
+  // What opens later speaks the new language too: the result panel.
+  popup().HideSetting();
+  setBoard({2, 4, 2, 4,  //
+            4, 2, 4, 2,  //
+            2, 4, 2, 4,  //
+            4, 2, 4, 8});
+  tapKey(Key::UpArrow);
+  settle(20);
+  frames(2);
+  ASSERT_TRUE(board().gameOverPanel->activeSelf());
+  EXPECT_EQ(board().gameOverTitle->text, "Result");
+  for (const std::string& t : shownTexts(engine().world())) EXPECT_FALSE(hasHangul(t)) << t;
+
+  // A restart on a Korean system plays in the English chosen.
+  stopScene();
+  start(game::DeviceLanguage::Korean);
+  EXPECT_EQ(board().dayText->text, "Day 1");
+  EXPECT_EQ(board().scoreManager()->scoreText->text, "0 earned");
+  board().settingButton->press();
+  frames(1);
+  EXPECT_EQ(caption(), "Language: English");
+  // Back to the system's language: Korean again, and nothing kept.
+  popup()._sLanguage->press();
+  frames(1);
+  EXPECT_EQ(caption(), "언어: 시스템");
+  EXPECT_EQ(board().dayText->text, "영업 1일차");
+  EXPECT_FALSE(prefs().hasKey(game::kLanguageChoiceKey));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextEncoding.h"
 #include "game/base/SceneInstance.h"
+#include "game/base/LanguageChoice.h"
 #include "game/base/LocalizedFont.h"
 #include "game/base/LocalizedText.h"
 #include "game/base/TextFormat.h"
@@ -30,9 +31,19 @@ void LocalizationManager::awake() {
   if (engine && engine->platform().isDevelopmentEnvironment()) {
     language = allLocalizedInfo.count(edtorLanguage) ? edtorLanguage : DeviceLanguage::English;
   }
+  // The player's choice in the settings comes before the system's language.
+  mSystemLanguage = language;
+  const DeviceLanguage chosen = languageOf(storedLanguageChoice(), language);
+  if (allLocalizedInfo.count(chosen)) language = chosen;
   mTexts.clear();
   mFonts.clear();
   currentLanguage(language);
+}
+
+void LocalizationManager::applyLanguageChoice(LanguageChoice choice) {
+  storeLanguageChoice(choice);
+  const DeviceLanguage language = languageOf(choice, mSystemLanguage);
+  currentLanguage(allLocalizedInfo.count(language) ? language : mSystemLanguage);
 }
 
 

@@ -15,6 +15,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "game/base/DeviceLanguage.h"
+#include "game/base/LanguageChoice.h"
 #include "game/base/LocalizationConceptInfo.h"
 
 namespace game {
@@ -51,6 +52,12 @@ class LocalizationManager : public engine::Behaviour {
   // the listeners (only while initializedDataFromServer is set).
   void currentLanguage(DeviceLanguage language);
 
+  // The language the device asks for, before the player's choice in the settings.
+  DeviceLanguage systemLanguage() const { return mSystemLanguage; }
+  // Keeps the player's choice and plays in it from now on (a language without texts: the
+  // system's).
+  void applyLanguageChoice(LanguageChoice choice);
+
   std::string GetLocalizedValue(std::string_view key) const { return GetLocalizedValue(currentLanguage_, key); }
   // The text, or "Localized text not found or empty <key>." when the key is missing or empty.
   std::string GetLocalizedValue(DeviceLanguage language, std::string_view key) const;
@@ -77,6 +84,7 @@ class LocalizationManager : public engine::Behaviour {
   std::string missingText(std::string_view key) const;
 
   DeviceLanguage currentLanguage_ = DeviceLanguage::English;
+  DeviceLanguage mSystemLanguage = DeviceLanguage::English;
   std::vector<engine::Ref<LocalizedText>> mTexts;
   std::vector<engine::Ref<LocalizedFont>> mFonts;
 };

@@ -37,6 +37,13 @@ void MetroGame::start() {
   }
   restoreSoundChoice();
   if (gameOverPanel) gameOverPanel->setActive(false);
+  if (LocalizationManager* texts = LocalizationManager::instance.get()) {
+    texts->AddChangeCallback(
+        [self = engine::Ref<MetroGame>(this)](const std::vector<std::any>&) {
+          if (self) self->refreshTexts();
+        },
+        {});
+  }
 
   userData = LoadData();
   hasUserData = true;
@@ -234,6 +241,15 @@ void MetroGame::runTurnState() {
         showTheGrid();
       }
       break;
+  }
+}
+
+void MetroGame::refreshTexts() {
+  UpdateCoins();
+  if (ScoreManager* s = scoreManager()) s->SetScore(s->getScore());
+  if (gameOverPanel && gameOverPanel->activeSelf()) {
+    if (gameOverTitle) gameOverTitle->text = L("Result_Title");
+    if (gameOverComment) gameOverComment->text = L("Result_YourScore");
   }
 }
 

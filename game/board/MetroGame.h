@@ -147,6 +147,9 @@ class MetroGame : public ManagerBase, public Board {
   void ShowStage();
   // The top bar: dance points, celebrity points and the business day.
   void UpdateCoins();
+  // Writes again every text the board sets itself (counts, the score, the result panel), in the
+  // language now chosen.
+  void refreshTexts();
 
   // Progression. The finished game's score becomes dance points (twice the score from 4096 on),
   // then new unlocks are announced.

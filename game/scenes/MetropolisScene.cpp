@@ -215,10 +215,13 @@ GameSetting& buildContent(engine::World& world) {
 
 void buildMetropolisScene(engine::World& world, const MetropolisOptions& options) {
   // First, so the texts of every later object find their language.
-  if (!LocalizationManager::instance) {
-    auto& texts = world.createObject("LocalizationManager").addComponent<LocalizationManager>();
-    texts.edtorLanguage = options.edtorLanguage;
+  LocalizationManager* texts = LocalizationManager::instance.get();
+  if (!texts) {
+    texts = &world.createObject("LocalizationManager").addComponent<LocalizationManager>();
+    texts->edtorLanguage = options.edtorLanguage;
   }
+  // The settings' language choice tells the board's own texts (counts, captions) to follow.
+  texts->initializedDataFromServer = true;
   const GameSetting& setting = buildContent(world);
 
   engine::Object& cameraObject = world.createObject("Main Camera");

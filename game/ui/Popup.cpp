@@ -8,7 +8,9 @@
 #include "game/base/SceneInstance.h"
 #include "game/services/SocialHelper.h"
 #include "game/ui/ExitQuestion.h"
+#include "game/base/LanguageChoice.h"
 #include "game/base/LocalizationManager.h"
+#include "game/base/LocalizedText.h"
 
 namespace game {
 namespace {
@@ -52,6 +54,16 @@ void Popup::start() {
       playButtonTouch();
     });
   }
+  if (_sLanguage) {
+    showLanguageChoice();
+    _sLanguage->onClick.addListener([this] {
+      playButtonTouch();
+      if (LocalizationManager* texts = LocalizationManager::instance.get()) {
+        texts->applyLanguageChoice(nextLanguageChoice(storedLanguageChoice()));
+      }
+      showLanguageChoice();
+    });
+  }
   if (_sCredit) {
     _sCredit->onClick.addListener([this] {
       playButtonTouch();
@@ -63,6 +75,14 @@ void Popup::start() {
       playButtonTouch();
       askToLeaveGame(false);
     });
+  }
+}
+
+void Popup::showLanguageChoice() {
+  if (!_sLanguage) return;
+  if (auto* caption = _sLanguage->object().getComponentInChildren<LocalizedText>(true)) {
+    caption->textArgument = languageChoiceName(storedLanguageChoice());
+    caption->UpdateLocalizedText();
   }
 }
 

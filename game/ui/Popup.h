@@ -32,7 +32,7 @@ class Popup : public engine::Behaviour {
   engine::Ref<engine::Object> settingPopup;
   engine::Ref<engine::Button> _sClose, _sRanking, _sCoupon, _sSoundMute;
   engine::Ref<engine::Toggle> _sSoundMuteToggle;
-  engine::Ref<engine::Button> _sCredit, _sExitGame;
+  engine::Ref<engine::Button> _sLanguage, _sCredit, _sExitGame;
   engine::Ref<engine::Object> _sCreditPanel;
   engine::Ref<engine::Button> _sCreditCloseButton;
   engine::Ref<engine::Object> waitingPopup;
@@ -103,6 +103,8 @@ class Popup : public engine::Behaviour {
   static constexpr size_t kMaxPendingRedemptions = 32;
 
  private:
+  // The language button's caption names the choice the preferences hold.
+  void showLanguageChoice();
   int show(std::shared_ptr<PopupItem> item);
   void hideTopOf(PopupType type);
   engine::Object* panelOf(PopupType type) const;

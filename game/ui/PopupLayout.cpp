@@ -114,12 +114,12 @@ void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
     caption->fontSize = 34;
     caption->object().getComponent<engine::RectTransform>()->sizeDelta = {116, 72};
   }
-  popup._sRanking = button(world, p, "Ranking", 0, -330, 640, 130, "Setting_Ranking");
-  popup._sCoupon = button(world, p, "Coupon", 0, -170, 640, 130, "Setting_Coupon");
-  popup._sSoundMute = button(world, p, "SoundMute", -110, -10, 420, 130, "Setting_Sound");
+  popup._sRanking = button(world, p, "Ranking", 0, -370, 640, 130, "Setting_Ranking");
+  popup._sCoupon = button(world, p, "Coupon", 0, -220, 640, 130, "Setting_Coupon");
+  popup._sSoundMute = button(world, p, "SoundMute", -110, -70, 420, 130, "Setting_Sound");
   // The switch's state in words beside it, where the knob never covers it.
-  engine::Object& state = label(world, p, "SoundState", 150, -10, 100, 110, 36, "Setting_Sound_On").object();
-  engine::Object& toggle = box(world, p, "SoundMuteToggle", 265, -10, 120, 110);
+  engine::Object& state = label(world, p, "SoundState", 150, -70, 100, 110, 36, "Setting_Sound_On").object();
+  engine::Object& toggle = box(world, p, "SoundMuteToggle", 265, -70, 120, 110);
   toggle.addComponent<engine::Image>().color = kQuietButton;
   popup._sSoundMuteToggle = toggle.addComponent<engine::Toggle>();
   popup._sSoundMuteToggle->onValueChanged.addListener([state = engine::Ref<engine::Object>(state)](bool on) {
@@ -128,10 +128,12 @@ void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
       caption->SetKey(on ? "Setting_Sound_On" : "Setting_Sound_Off");
     }
   });
-  popup._sCredit = button(world, p, "Credit", 0, 150, 640, 130, "Setting_Credit");
-  popup._sExitGame = button(world, p, "ExitGame", 0, 310, 640, 130, "Setting_ExitGame", kQuietButton);
+  // "Language: 한국어": each press steps to the next choice.
+  popup._sLanguage = button(world, p, "Language", 0, 80, 640, 130, "Setting_Language");
+  popup._sCredit = button(world, p, "Credit", 0, 230, 640, 130, "Setting_Credit");
+  popup._sExitGame = button(world, p, "ExitGame", 0, 380, 640, 130, "Setting_ExitGame", kQuietButton);
   LocalizedText& version =
-      *label(world, p, "Version", 0, 500, 700, 60, 32, "Setting_Version").object().getComponent<LocalizedText>();
+      *label(world, p, "Version", 0, 510, 700, 60, 32, "Setting_Version").object().getComponent<LocalizedText>();
   version.textArgument = gameVersion();
   version.UpdateLocalizedText();
   p.setActive(false);
