@@ -211,7 +211,7 @@ int runGame(const Options& options) {
   scene.edtorLanguage = options.language.value_or(game::languageFromEnvironment());
   engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
   game::registerMetropolisScene(engine.world(), scene);
-  game::registerStandaloneScene(engine.world());
+  game::registerStandaloneScene(engine.world(), scene.edtorLanguage);
   if (options.updatePage) game::SplashScene::storeWebPage = *options.updatePage;
   if (options.fakeAds) game::installFakeAds(*options.fakeAds, game::MetroGame::holdStillUnderFullScreenAds());
   game::ConsoleOptions consoleOptions;

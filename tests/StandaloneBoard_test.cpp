@@ -1,6 +1,7 @@
 // The stand-alone board played headless: its start, its input readers, tiles and the best score.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Components.h"
+#include "game/board/StandaloneLayout.h"
 #include "game/board/Tile.h"
 #include "game/board/TileAnimator.h"
 #include "tests/support/StandaloneFixture.h"
@@ -249,7 +251,7 @@ TEST_F(StandaloneBoardTest, ANewBestIsStoredOnceAtGameOverAndANewGameKeepsIt) {
   frames(30);
   EXPECT_EQ(prefs().getInt("hiscore"), 7);
 
-  click({618, 150, 200, 64});
+  click(game::standaloneLayout(1080, 1920).newGame);
   frames(1);
   EXPECT_EQ(board().gameState, Game::GameStates::waitingForInput);
   EXPECT_EQ(board().score, 0);
@@ -283,14 +285,17 @@ TEST_F(StandaloneBoardTest, TheGamepadStartButtonStartsANewBoard) {
 TEST_F(StandaloneBoardTest, APressLogsTheBoardPointUnderThePointer) {
   engine::LogCapture log;
   startScene();
-  // The centre of the overlay's game-over picture (canvas 513, 462) is the centre of the board.
-  input().queueMouseMove({513, 1920 - 462});
+  // The centre of the layout's board square (the fixture's screen is its 1080 x 1920 canvas) is
+  // the centre of the board's background.
+  const engine::CanvasRect square = game::standaloneLayout(1080, 1920).board;
+  const engine::Vec2 centre{square.left + square.width / 2, 1920 - (square.top + square.height / 2)};
+  input().queueMouseMove(centre);
   input().queueMouseButton(0, true);
   frames(1);
   ASSERT_EQ(log.count(engine::LogLevel::Info, "pointer at"), 1);
-  const Vec3 p = board().screenToWorldPoint({513, 1920 - 462});
-  EXPECT_NEAR(p.x, 0.02f, 0.05f);
-  EXPECT_NEAR(p.y, -0.02f, 0.05f);
+  const Vec3 p = board().screenToWorldPoint(centre);
+  EXPECT_NEAR(p.x, 0, 0.05f);
+  EXPECT_NEAR(p.y, 0, 0.05f);
   EXPECT_NEAR(p.z, -0.2f, 1e-4f);
 }
 
@@ -301,6 +306,21 @@ TEST(StandaloneTile, EveryValueHasItsOwnMaterial) {
     EXPECT_EQ(m.texture, "Materials/" + std::to_string(value));
     for (const engine::Color& c : seen) EXPECT_FALSE(c == m.color) << value;
     seen.push_back(m.color);
+  }
+}
+
+// Every tile's number stands out from its tile: a contrast ratio of at least 2.3 (white on the
+// pale yellow 128 was 1.5).
+TEST(StandaloneTile, EveryNumberReadsAgainstItsTile) {
+  const auto luminance = [](engine::Color c) {
+    const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+  };
+  for (int value = 2; value <= 4194304; value *= 2) {
+    const float tile = luminance(game::Tile::material(value).color);
+    const float text = luminance(game::Tile::textColor(value));
+    const float ratio = (std::max(tile, text) + 0.05f) / (std::min(tile, text) + 0.05f);
+    EXPECT_GE(ratio, 2.3f) << value;
   }
 }
 

@@ -1,9 +1,12 @@
-// The stand-alone board's overlay as a recording interface sees it: every element at its place on
-// the 1080 x 1920 canvas with its text, and the solver panel driving the board.
+// The stand-alone board's overlay as a recording interface sees it: every element at its place in
+// the layout for the screen's shape with its text in the player's language, the layout itself at
+// every shape, and the solver panel driving the board.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game/base/LocalizationManager.h"
+#include "game/board/StandaloneLayout.h"
 #include "game/rules/Solver.h"
 #include "tests/support/RandomBoards.h"
 #include "tests/support/StandaloneFixture.h"
@@ -14,15 +17,17 @@ using Call = engine::RecordingGui::Call;
 using engine::CanvasRect;
 using game::Game;
 
-constexpr CanvasRect kNewGame{618, 150, 200, 64};
-constexpr CanvasRect kSwitch{50, 100, 150, 100};
-constexpr CanvasRect kDepthLabel{50, 230, 150, 30};
-constexpr CanvasRect kDepthSlider{50, 260, 150, 40};
-constexpr CanvasRect kIntervalLabel{50, 300, 150, 30};
-constexpr CanvasRect kIntervalSlider{50, 330, 150, 40};
-constexpr CanvasRect kSolverButton{50, 400, 150, 100};
-constexpr CanvasRect kPicture{277, 226, 472, 472};
-constexpr CanvasRect kBanner{320, 310, 400, 300};
+// The fixture's screen is the portrait 1080 x 1920.
+const game::StandaloneLayout kLayout = game::standaloneLayout(1080, 1920);
+const CanvasRect kNewGame = kLayout.newGame;
+const CanvasRect kSwitch = kLayout.solverSwitch;
+const CanvasRect kDepthLabel = kLayout.depthLabel;
+const CanvasRect kDepthSlider = kLayout.depthSlider;
+const CanvasRect kIntervalLabel = kLayout.intervalLabel;
+const CanvasRect kIntervalSlider = kLayout.intervalSlider;
+const CanvasRect kSolverButton = kLayout.solverButton;
+const CanvasRect kPicture = kLayout.gameOverPicture;
+const CanvasRect kBanner = kLayout.gameOverBanner;
 
 class StandaloneOverlayTest : public test::StandaloneFixture {
  protected:
@@ -39,7 +44,7 @@ class StandaloneOverlayTest : public test::StandaloneFixture {
   }
 };
 
-TEST_F(StandaloneOverlayTest, DrawsScoreBestTitleAndNewGameAtTheirRectangles) {
+TEST_F(StandaloneOverlayTest, DrawsScoreBestTitleAndNewGameAtTheirRectanglesInThePlayersLanguage) {
   startScene(4321);
   board().score = 1234;
   frames(1);
@@ -49,28 +54,93 @@ TEST_F(StandaloneOverlayTest, DrawsScoreBestTitleAndNewGameAtTheirRectangles) {
     CanvasRect rect;
     Call::Kind kind;
     std::string text;
-    int fontSize;
-    bool bold;
   };
+  // The scene plays in Korean unless told otherwise.
   const Expect expected[] = {
-      {{532, 110, 100, 100}, Call::Kind::Label, "0001234", 20, true},
-      {{647, 110, 100, 100}, Call::Kind::Label, "0004321", 20, true},
-      {{280, 110, 200, 200}, Call::Kind::Label, board().title, 80, true},
-      {kNewGame, Call::Kind::TextureButton, "Textures/NewGame", 0, false},
-      {kSwitch, Call::Kind::Button, "Turn AI on", 0, false},
+      {kLayout.scoreValue, Call::Kind::Label, "0001234"},
+      {kLayout.bestValue, Call::Kind::Label, "0004321"},
+      {kLayout.scoreCaption, Call::Kind::Label, "점수"},
+      {kLayout.bestCaption, Call::Kind::Label, "최고"},
+      {kLayout.title, Call::Kind::Label, "Dance Tiles"},
+      {kNewGame, Call::Kind::TextureButton, "Textures/NewGame"},
+      {kSwitch, Call::Kind::Button, "AI 켜기"},
   };
   for (const Expect& e : expected) {
     const Call& c = at(e.rect);
     EXPECT_EQ(c.kind, e.kind) << e.text;
     EXPECT_EQ(c.text, e.text);
-    if (e.kind != Call::Kind::Label) continue;
-    EXPECT_EQ(c.style.fontSize, e.fontSize) << e.text;
-    EXPECT_EQ(c.style.bold, e.bold) << e.text;
   }
-  EXPECT_EQ(at({280, 110, 200, 200}).style.color, engine::Color::black());
+  EXPECT_EQ(at(kLayout.title).style.fontSize, kLayout.titleSize);
+  EXPECT_TRUE(at(kLayout.title).style.bold);
+  // The new-game button's caption stands over its picture.
+  const Call* caption = nullptr;
+  for (const Call& c : gui().calls()) {
+    if (c.kind == Call::Kind::Label && c.rect == kNewGame) caption = &c;
+  }
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text, "새 게임");
   // In play there is neither a game-over banner nor a solver panel.
   for (CanvasRect hidden : {kPicture, kBanner, kDepthLabel, kDepthSlider, kIntervalLabel, kIntervalSlider, kSolverButton}) {
     EXPECT_FALSE(shown(hidden)) << hidden.left << ", " << hidden.top;
+  }
+}
+
+bool overlap(CanvasRect a, CanvasRect b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+
+// At every shape of window the board is a large square, every control stands whole on the
+// canvas, and neither the board nor any two controls share a pixel.
+TEST(StandaloneLayout, EveryWindowShapeGetsALargeBoardAndControlsThatNeitherOverlapNorLeave) {
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{540, 960}, {1080, 2400}, {768, 1024}, {800, 800}, {1280, 720}, {2400, 1080}, {1024, 768}, {360, 640}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    const game::StandaloneLayout l = game::standaloneLayout(size.w, size.h);
+    // The canvas has the screen's shape and 1080 units across its shorter side.
+    EXPECT_NEAR(l.canvas.x / l.canvas.y, static_cast<float>(size.w) / static_cast<float>(size.h), 1e-3f);
+    EXPECT_FLOAT_EQ(std::min(l.canvas.x, l.canvas.y), 1080);
+    EXPECT_FLOAT_EQ(l.board.width, l.board.height);
+    EXPECT_GE(l.board.width, 0.45f * 1080) << "the board fills too little of the window";
+    const CanvasRect controls[] = {l.title, l.hint, l.scoreBox, l.bestBox, l.newGame, l.solverSwitch, l.depthLabel,
+                                   l.depthSlider, l.intervalLabel, l.intervalSlider, l.solverButton};
+    for (size_t i = 0; i < std::size(controls); ++i) {
+      const CanvasRect& c = controls[i];
+      EXPECT_GE(c.left, 0) << i;
+      EXPECT_GE(c.top, 0) << i;
+      EXPECT_LE(c.left + c.width, l.canvas.x + 0.01f) << i;
+      EXPECT_LE(c.top + c.height, l.canvas.y + 0.01f) << i;
+      EXPECT_FALSE(overlap(c, l.board)) << "control " << i << " over the board";
+      for (size_t j = i + 1; j < std::size(controls); ++j) EXPECT_FALSE(overlap(c, controls[j])) << i << " and " << j;
+    }
+    // The game-over banner lies on the board.
+    EXPECT_GE(l.gameOverBanner.top, l.board.top);
+    EXPECT_LE(l.gameOverBanner.top + l.gameOverBanner.height, l.board.top + l.board.height);
+  }
+}
+
+// Whatever the window's shape, the camera puts the board's background exactly on the layout's
+// square: the square's centre is the board's centre, its corners the background's corners.
+TEST_F(StandaloneOverlayTest, TheCameraFitsTheBoardToItsSquareAtEveryShape) {
+  startScene();
+  for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1280, 720}, std::pair{800, 800}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    input().setScreen(w, h, 160);
+    frames(1);
+    const game::StandaloneLayout l = game::standaloneLayout(w, h);
+    const float unit = static_cast<float>(w) / l.canvas.x;  // screen pixels per canvas unit
+    // Canvas (top-left origin) to the input's screen position (bottom-left origin).
+    auto screen = [&](float x, float y) { return engine::Vec2{x * unit, static_cast<float>(h) - y * unit}; };
+    const engine::Vec3 centre =
+        board().screenToWorldPoint(screen(l.board.left + l.board.width / 2, l.board.top + l.board.height / 2));
+    EXPECT_NEAR(centre.x, 0, 0.05f);
+    EXPECT_NEAR(centre.y, 0, 0.05f);
+    // Corners at the tiles' plane, a little in front of the background: within a few per cent.
+    const engine::Vec3 corner = board().screenToWorldPoint(screen(l.board.left, l.board.top));
+    EXPECT_NEAR(corner.x, -3.1f, 0.1f);
+    EXPECT_NEAR(corner.y, 3.1f, 0.1f);
   }
 }
 
@@ -97,8 +167,8 @@ TEST_F(StandaloneOverlayTest, GameOverShowsTheHalfOpaquePictureAndBannerAndStops
   EXPECT_EQ(picture.text, "Textures/GameOver");
   EXPECT_FLOAT_EQ(picture.alpha, 0.5f);
   const Call& banner = at(kBanner);
-  EXPECT_EQ(banner.text, "GAME OVER");
-  EXPECT_EQ(banner.style.fontSize, 128);
+  EXPECT_EQ(banner.text, "게임 오버");
+  EXPECT_EQ(banner.style.fontSize, kLayout.bannerSize);
   EXPECT_TRUE(banner.style.bold);
   EXPECT_EQ(banner.style.color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
   EXPECT_FALSE(board().solver);
@@ -114,34 +184,33 @@ TEST_F(StandaloneOverlayTest, TheSolverPanelShowsItsControlsWithTheirTexts) {
   startScene();
   openPanel();
   frames(1);
-  EXPECT_EQ(at(kSwitch).text, "Turn AI on");
-  EXPECT_EQ(at(kDepthLabel).text, "KI calc. depth: 1");
-  EXPECT_EQ(at(kDepthLabel).style.fontSize, 18);
+  EXPECT_EQ(at(kSwitch).text, "AI 켜기");
+  EXPECT_EQ(at(kDepthLabel).text, "AI 탐색 깊이: 1");
   const Call& depth = at(kDepthSlider);
   EXPECT_EQ(depth.kind, Call::Kind::Slider);
   EXPECT_EQ(depth.value, 1);
   EXPECT_EQ(depth.min, 0);
   EXPECT_EQ(depth.max, 3);
-  EXPECT_EQ(at(kIntervalLabel).text, "Timestep: 0.20");
+  EXPECT_EQ(at(kIntervalLabel).text, "한 수 간격: 0.20초");
   const Call& interval = at(kIntervalSlider);
   EXPECT_FLOAT_EQ(interval.value, 0.2f);
   EXPECT_EQ(interval.min, 0);
   EXPECT_EQ(interval.max, 1);
-  EXPECT_EQ(at(kSolverButton).text, "Start KI");
+  EXPECT_EQ(at(kSolverButton).text, "AI 시작");
 
   gui().dragSliderAt(kDepthSlider, 2.7f);
   gui().dragSliderAt(kIntervalSlider, 0.456f);
   frames(1);
   EXPECT_EQ(board().sliderDepth, 2.7f);
   frames(1);
-  EXPECT_EQ(at(kDepthLabel).text, "KI calc. depth: 2");
-  EXPECT_EQ(at(kIntervalLabel).text, "Timestep: 0.46");
+  EXPECT_EQ(at(kDepthLabel).text, "AI 탐색 깊이: 2");
+  EXPECT_EQ(at(kIntervalLabel).text, "한 수 간격: 0.46초");
 
   click(kSolverButton);
   EXPECT_TRUE(board().solver);
   frames(1);
-  EXPECT_EQ(at(kSwitch).text, "Turn AI off");
-  EXPECT_EQ(at(kSolverButton).text, "Stop KI");
+  EXPECT_EQ(at(kSwitch).text, "AI 끄기");
+  EXPECT_EQ(at(kSolverButton).text, "AI 정지");
   click(kSolverButton);
   EXPECT_FALSE(board().solver);
 }

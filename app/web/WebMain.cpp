@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
   scene.edtorLanguage = g->options.language.value_or(game::languageFromEnvironment());
   engine.platform().systemLanguage = std::string(game::toString(scene.edtorLanguage));
   game::registerMetropolisScene(engine.world(), scene);
-  game::registerStandaloneScene(engine.world());
+  game::registerStandaloneScene(engine.world(), scene.edtorLanguage);
   game::FireBaseHelper* cloud = game::FireBaseHelper::instance();
   cloud->setServer(g->server);
   cloud->setDataFolder(kDataFolder);

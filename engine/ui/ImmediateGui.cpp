@@ -14,6 +14,17 @@ void paintGui(World& world, ImmediateGui& gui) {
   }
 }
 
+CanvasFit fitCanvas(Vec2 canvas, float screenWidth, float screenHeight) {
+  if (canvas.x <= 0 || canvas.y <= 0) canvas = {CanvasLayout::kReferenceWidth, CanvasLayout::kReferenceHeight};
+  const float width = std::max(1.0f, screenWidth);
+  const float height = std::max(1.0f, screenHeight);
+  CanvasFit fit;
+  fit.scale = std::min(width / canvas.x, height / canvas.y);
+  fit.offsetX = (width - canvas.x * fit.scale) / 2;
+  fit.offsetY = (height - canvas.y * fit.scale) / 2;
+  return fit;
+}
+
 void RecordingGui::beginCanvas(float width, float height) { mCanvas = {width, height}; }
 
 void RecordingGui::label(CanvasRect rect, std::string_view text, const GuiStyle& style) {
@@ -27,8 +38,8 @@ bool RecordingGui::takeClick(CanvasRect rect) {
   return true;
 }
 
-bool RecordingGui::button(CanvasRect rect, std::string_view caption) {
-  mCalls.push_back({Call::Kind::Button, rect, std::string(caption), {}});
+bool RecordingGui::button(CanvasRect rect, std::string_view caption, const GuiStyle& style) {
+  mCalls.push_back({Call::Kind::Button, rect, std::string(caption), style});
   return takeClick(rect);
 }
 
@@ -73,9 +84,13 @@ const RecordingGui::Call* RecordingGui::at(CanvasRect rect) const {
   return nullptr;
 }
 
+ScreenRect PointerGui::onScreen(CanvasRect r) const {
+  return fitCanvas(canvas(), static_cast<float>(mInput.screenWidth()), static_cast<float>(mInput.screenHeight())).place(r);
+}
+
 bool PointerGui::pressedInside(CanvasRect r) const {
   const CanvasLayout layout(mInput.screenWidth(), mInput.screenHeight());
-  return layout.fromCanvas(r.left, r.top, r.width, r.height).contains(layout.toTopLeft(mInput.mousePosition()));
+  return onScreen(r).contains(layout.toTopLeft(mInput.mousePosition()));
 }
 
 bool PointerGui::clicked(CanvasRect r) {
@@ -88,8 +103,8 @@ bool PointerGui::clicked(CanvasRect r) {
   return pressedInside(r);
 }
 
-bool PointerGui::button(CanvasRect rect, std::string_view caption) {
-  RecordingGui::button(rect, caption);
+bool PointerGui::button(CanvasRect rect, std::string_view caption, const GuiStyle& style) {
+  RecordingGui::button(rect, caption, style);
   return clicked(rect);
 }
 
@@ -104,8 +119,7 @@ float PointerGui::horizontalSlider(CanvasRect r, float value, float min, float m
     mHasPress = true;
   }
   if (mHasPress && mPressed == r && (mInput.getMouseButton(0) || mInput.getMouseButtonUp(0))) {
-    const CanvasLayout layout(mInput.screenWidth(), mInput.screenHeight());
-    const ScreenRect s = layout.fromCanvas(r.left, r.top, r.width, r.height);
+    const ScreenRect s = onScreen(r);
     const float t = s.w > 0 ? std::clamp((mInput.mousePosition().x - s.x) / s.w, 0.0f, 1.0f) : 0.0f;
     value = min + (max - min) * t;
     if (mInput.getMouseButtonUp(0)) mHasPress = false;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace engine {
 
@@ -24,17 +25,34 @@ struct GuiStyle {
   int fontSize = 14;  // canvas pixels
   bool bold = false;
   Color color = Color::black();
+  // A rounded box behind a label, or a button's face; none (a button: the default face) while
+  // transparent.
+  Color fill{0, 0, 0, 0};
+  bool shadow = true;  // a soft dark copy under the text, for text over pictures
 };
+
+// Where a canvas given to beginCanvas lands on a screen: fitted whole with one scale for both
+// axes and centred. A canvas of the screen's own shape fills it.
+struct CanvasFit {
+  float scale = 1, offsetX = 0, offsetY = 0;
+  ScreenRect place(CanvasRect r) const {
+    return {offsetX + r.left * scale, offsetY + r.top * scale, r.width * scale, r.height * scale};
+  }
+};
+// An empty canvas (no beginCanvas yet) stands for the 1080 x 1920 reference.
+CanvasFit fitCanvas(Vec2 canvas, float screenWidth, float screenHeight);
 
 class ImmediateGui {
  public:
   virtual ~ImmediateGui() = default;
-  // The reference canvas of the coming calls; it is scaled to fill the screen (each axis by its
-  // own factor, screen width / width and screen height / height).
+  // The canvas of the coming calls, fitted whole to the screen and centred (fitCanvas); a
+  // behaviour that lays out for the screen's shape passes a canvas of that shape.
   virtual void beginCanvas(float width, float height) = 0;
   virtual void label(CanvasRect rect, std::string_view text, const GuiStyle& style) = 0;
-  // True in the pass in which the button was clicked.
-  virtual bool button(CanvasRect rect, std::string_view caption) = 0;
+  // True in the pass in which the button was clicked. The style's fill colours its face and its
+  // colour the caption (a transparent fill: the default face).
+  virtual bool button(CanvasRect rect, std::string_view caption, const GuiStyle& style) = 0;
+  bool button(CanvasRect rect, std::string_view caption) { return button(rect, caption, GuiStyle{}); }
   virtual bool textureButton(CanvasRect rect, std::string_view texture) = 0;
   // Returns the value after this pass's dragging.
   virtual float horizontalSlider(CanvasRect rect, float value, float min, float max) = 0;
@@ -66,7 +84,8 @@ class RecordingGui : public ImmediateGui {
 
   void beginCanvas(float width, float height) override;
   void label(CanvasRect rect, std::string_view text, const GuiStyle& style) override;
-  bool button(CanvasRect rect, std::string_view caption) override;
+  using ImmediateGui::button;
+  bool button(CanvasRect rect, std::string_view caption, const GuiStyle& style) override;
   bool textureButton(CanvasRect rect, std::string_view texture) override;
   float horizontalSlider(CanvasRect rect, float value, float min, float max) override;
   void texture(CanvasRect rect, std::string_view texture, float alpha) override;
@@ -97,11 +116,13 @@ class Input;
 class PointerGui : public RecordingGui {
  public:
   explicit PointerGui(const Input& input) : mInput(input) {}
-  bool button(CanvasRect rect, std::string_view caption) override;
+  using ImmediateGui::button;
+  bool button(CanvasRect rect, std::string_view caption, const GuiStyle& style) override;
   bool textureButton(CanvasRect rect, std::string_view texture) override;
   float horizontalSlider(CanvasRect rect, float value, float min, float max) override;
 
  private:
+  ScreenRect onScreen(CanvasRect rect) const;
   bool pressedInside(CanvasRect rect) const;
   bool clicked(CanvasRect rect);
   const Input& mInput;

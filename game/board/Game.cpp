@@ -53,10 +53,12 @@ void Game::start() {
   sliderDepth = 1;
   buildRotationMap();
   gameState = GameStates::loaded;
+  fitCamera();
 }
 
 void Game::update() {
   const engine::Input& in = engine::Engine::current().input();
+  fitCamera();  // the window may have changed its size or turned
   if (in.getMouseButtonDown(0)) engine::logInfo("pointer at " + describe(screenToWorldPoint(in.mousePosition())));
   runTurnState();
 }

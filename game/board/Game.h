@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/ui/ImmediateGui.h"
+#include "game/board/StandaloneLayout.h"
 #include "game/rules/Board.h"
 #include "game/rules/Movement.h"
 
@@ -20,7 +21,8 @@ class Game : public engine::GuiBehaviour, public Board {
  public:
   enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4 };
 
-  // The reference canvas of the overlay; it is stretched to fill the screen.
+  // The portrait reference the overlay was first drawn for; the overlay now lays out for the
+  // screen's own shape (StandaloneLayout, with 1080 units across the shorter side).
   float nativeWidth = 1080;
   float nativeHeight = 1920;
 
@@ -43,7 +45,7 @@ class Game : public engine::GuiBehaviour, public Board {
   std::vector<engine::Ref<engine::Object>> cells;
   std::string buttonTexture;      // picture of the new-game button
   std::string backgroundTexture;  // picture behind the game-over banner
-  std::string title = "Dance\nTiles";
+  std::string title = "Dance Tiles";
 
   GameStates gameState = GameStates::loaded;
   Movement movement = Movement::none;
@@ -64,6 +66,11 @@ class Game : public engine::GuiBehaviour, public Board {
   // The depth slider's range; the search needs at least one turn.
   static constexpr float kMaxSliderDepth = 3;
   static constexpr float kMaxSolverInterval = 1;
+
+  // Where the overlay and the board stand on the screen as it is now.
+  StandaloneLayout layout() const;
+  // Puts the camera where the board's background fills the layout's board square.
+  void fitCamera();
 
   // Lifecycle.
   void start() override;
@@ -114,7 +121,7 @@ class Game : public engine::GuiBehaviour, public Board {
   void checkSwipe(bool pressed, bool released, engine::Vec2 position);
   engine::Object& createTile(int x, int y, int value);
   void storeBest();
-  void drawSolverPanel(engine::ImmediateGui& gui);
+  void drawSolverPanel(engine::ImmediateGui& gui, const StandaloneLayout& l);
 
   // A swipe needs a press this reader saw; a release alone (the press fell in an animation or
   // another state) requests nothing.

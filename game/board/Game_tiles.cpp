@@ -69,6 +69,23 @@ void Game::onTileTravel(int sourceX, int sourceY, int targetX, int targetY) {
   }
 }
 
+void Game::fitCamera() {
+  engine::Camera* camera = object().world().findObjectOfType<engine::Camera>();
+  if (!camera) return;
+  const StandaloneLayout l = layout();
+  if (l.board.height <= 0) return;
+  const float extent = backGroundInstance ? backGroundInstance->transform().localScale().x : 6.2f;
+  // The height the camera must see at the board's plane for the background to fill its square,
+  // and so the distance at the camera's opening angle; then the camera is moved off the board's
+  // centre by as much as the square stands off the screen's centre.
+  const float visible = extent * l.canvas.y / l.board.height;
+  const float distance = visible / (2 * std::tan(camera->fieldOfView * 3.14159265f / 360.0f));
+  const float perUnit = visible / l.canvas.y;
+  const float offsetX = l.board.left + l.board.width / 2 - l.canvas.x / 2;
+  const float offsetY = l.board.top + l.board.height / 2 - l.canvas.y / 2;
+  camera->object().transform().setPosition({-offsetX * perUnit, offsetY * perUnit, -distance});
+}
+
 engine::Vec3 Game::screenToWorldPoint(engine::Vec2 screen) const {
   engine::World& world = object().world();
   const engine::Camera* camera = world.findObjectOfType<engine::Camera>();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "engine/core/Object.h"
 
@@ -37,7 +38,17 @@ engine::Material Tile::material(int value) {
 }
 
 engine::Color Tile::textColor(int value) {
-  return value <= 4 ? engine::Color{0.47f, 0.43f, 0.40f, 1} : engine::Color::white();
+  // Whichever of the dark ink and white stands out more from the tile's own colour (by their
+  // contrast ratio), so the pale yellow 128 and 256 get dark numbers and the deep ones white.
+  const engine::Color ink{0.40f, 0.36f, 0.32f, 1};
+  const auto luminance = [](engine::Color c) {
+    const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+  };
+  const float tile = luminance(material(value).color);
+  const float againstWhite = 1.05f / (tile + 0.05f);
+  const float againstInk = (tile + 0.05f) / (luminance(ink) + 0.05f);
+  return againstInk >= againstWhite ? ink : engine::Color::white();
 }
 
 void Tile::setValue(int newValue) {

@@ -5,6 +5,7 @@
 
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
+#include "game/base/LocalizationManager.h"
 #include "game/board/Game.h"
 #include "game/board/Tile.h"
 #include "game/board/TileAnimator.h"
@@ -72,18 +73,21 @@ engine::Template tileTemplate() {
 
 }  // namespace
 
-void buildStandaloneScene(engine::World& world) {
+void buildStandaloneScene(engine::World& world, DeviceLanguage language) {
+  world.createObject("LocalizationManager").addComponent<LocalizationManager>().edtorLanguage = language;
   engine::ModelLibrary& models = engine::ModelLibrary::shared();
   if (!models.mesh(kStandaloneBoxMesh)) models.addMesh(kStandaloneBoxMesh, makeBox());
 
-  // The camera looks along +z at the board from in front of it. The board sits under the overlay's
-  // game-over picture (canvas 277, 226, 472 x 472), so that picture covers it on a portrait screen.
+  // The camera looks along +z at the board from in front of it; the board moves it so the board
+  // fills the square the overlay's layout leaves for it.
   engine::Object& cameraObject = world.createObject("Main Camera");
   auto& camera = cameraObject.addComponent<engine::Camera>();
-  camera.fieldOfView = 64.5f;
+  camera.fieldOfView = 20;  // narrow, so the tiles stand square on their cells anywhere on the screen
   camera.background = {0.98f, 0.97f, 0.94f, 1};
   cameraObject.transform().setPosition({0.37f, -6.52f, -20});
-  world.createObject("Key Light").addComponent<engine::Light>().kind = engine::Light::Kind::Ambient;
+  auto& light = world.createObject("Key Light").addComponent<engine::Light>();
+  light.kind = engine::Light::Kind::Ambient;
+  light.intensity = 0.8f;  // the tiles show their own colours, not washed out
 
   engine::Object& controller = world.createObject("Game");
   auto& game = controller.addComponent<Game>();
@@ -95,6 +99,8 @@ void buildStandaloneScene(engine::World& world) {
   game.backgroundTexture = "Textures/GameOver";
 }
 
-void registerStandaloneScene(engine::World& world) { world.registerScene(kStandaloneScene, buildStandaloneScene); }
+void registerStandaloneScene(engine::World& world, DeviceLanguage language) {
+  world.registerScene(kStandaloneScene, [language](engine::World& w) { buildStandaloneScene(w, language); });
+}
 
 }  // namespace game

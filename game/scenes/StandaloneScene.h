@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "game/base/DeviceLanguage.h"
 
 namespace game {
 
@@ -11,9 +12,10 @@ inline constexpr const char* kStandaloneScene = "standalone";
 // The flat box every object of this scene is drawn with (a unit cube centred on its origin).
 inline constexpr const char* kStandaloneBoxMesh = "standalone/box";
 
-// Builds every object of the stand-alone board into `world`.
-void buildStandaloneScene(engine::World& world);
+// Builds every object of the stand-alone board into `world`, its texts in `language` (the
+// desktop's language setting, as for the other scenes).
+void buildStandaloneScene(engine::World& world, DeviceLanguage language = DeviceLanguage::Korean);
 // Registers the builder under kStandaloneScene.
-void registerStandaloneScene(engine::World& world);
+void registerStandaloneScene(engine::World& world, DeviceLanguage language = DeviceLanguage::Korean);
 
 }  // namespace game

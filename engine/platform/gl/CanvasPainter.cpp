@@ -285,19 +285,29 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
 void CanvasPainter::paintImmediate(RecordingGui& gui, const CanvasLayout& layout) {
   ImDrawList& dl = mGui.drawList();
   using Kind = RecordingGui::Call::Kind;
+  const ScreenRect screen = layout.screen();
+  const CanvasFit fit = fitCanvas(gui.canvas(), screen.w, screen.h);
   for (const RecordingGui::Call& c : gui.calls()) {
-    const ScreenRect r = layout.fromCanvas(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
+    const ScreenRect r = fit.place(c.rect);
     switch (c.kind) {
       case Kind::Label:
         if (!c.text.empty()) mTexts.push_back(c.text);
-        drawText(dl, mGui.fontFor(c.text, c.style.bold), static_cast<float>(c.style.fontSize) * layout.scale(), r, c.text,
-                 c.style.color, TextAlign::Center, true, false);
+        if (c.style.fill.a > 0) {
+          dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32(c.style.fill), rounding(r, fit.scale));
+        }
+        drawText(dl, mGui.fontFor(c.text, c.style.bold), static_cast<float>(c.style.fontSize) * fit.scale, r, c.text,
+                 c.style.color, TextAlign::Center, c.style.shadow);
         break;
-      case Kind::Button:
+      case Kind::Button: {
         if (!c.text.empty()) mTexts.push_back(c.text);
-        dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f}), rounding(r, layout.scale()));
-        drawText(dl, mGui.fontFor(c.text, true), r.h * 0.3f, r, c.text, Color::white(), TextAlign::Center, true);
+        const bool styled = c.style.fill.a > 0;
+        const Color face = styled ? c.style.fill : Color{0.22f, 0.18f, 0.38f, 0.92f};
+        dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32(face), rounding(r, fit.scale));
+        const float size = styled ? static_cast<float>(c.style.fontSize) * fit.scale : r.h * 0.3f;
+        drawText(dl, mGui.fontFor(c.text, true), size, r, c.text, styled ? c.style.color : Color::white(), TextAlign::Center,
+                 !styled || c.style.shadow);
         break;
+      }
       case Kind::TextureButton:
       case Kind::Texture: {
         const float alpha = c.kind == Kind::Texture ? c.alpha : 1.0f;
@@ -305,7 +315,7 @@ void CanvasPainter::paintImmediate(RecordingGui& gui, const CanvasLayout& layout
           dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(r.x, r.y), v2(r.x + r.w, r.y + r.h),
                       v2(0, 0), v2(1, 1), toU32({1, 1, 1, alpha}));
         } else {
-          dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f * alpha}), rounding(r, layout.scale()));
+          dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.22f, 0.18f, 0.38f, 0.92f * alpha}), rounding(r, fit.scale));
         }
         break;
       }
