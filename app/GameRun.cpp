@@ -300,6 +300,8 @@ int runGame(const Options& options) {
   const auto startupBegan = std::chrono::steady_clock::now();
   long long openedAt = -1;  // the frame the --open panel was opened at
   bool shotTaken = false;
+  int startupFrames = 0;
+  bool startupShown = false;  // --open startup: pictured, and done without the board
   for (long long i = 0; frames == 0 || i < frames; ++i) {
     game::MetroGame* board = game::MetroGame::instance.get();
     if (startup && !board && boundedStartup &&
@@ -343,7 +345,18 @@ int runGame(const Options& options) {
       shotTaken = true;
       break;
     }
-    if (!panelOpened && options.open && game::MetroGame::instance && game::MetroGame::instance->hasUserData) {
+    // The start-up screen is pictured at its 30th frame, before the board can take over.
+    const bool startupShot = options.open == std::string(kStartupPanel);
+    if (startupShot && ++startupFrames >= 30) {
+      if (window) {
+        window->runFrame(0, 1);  // the frame of the picture
+      } else {
+        engine.runFrame();
+      }
+      startupShown = true;
+      break;
+    }
+    if (!panelOpened && !startupShot && options.open && game::MetroGame::instance && game::MetroGame::instance->hasUserData) {
       // Once the board has started, as if the player pressed the panel's button.
       panelOpened = true;
       openedAt = std::max(0LL, i);  // the board may have come in this very frame
@@ -367,7 +380,7 @@ int runGame(const Options& options) {
     }
     if (engine.platform().quitRequested()) break;
   }
-  if (startup && !boardSeen) {
+  if (startup && !boardSeen && !startupShown) {
     // Ended (or closed) before the board was ever shown.
     reportStartupStop(engine, "ended before the board");
     if (auto code = quitCode(); code && *code != 0) return *code;

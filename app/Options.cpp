@@ -57,7 +57,8 @@ Options:
                       shop, shop:items, shop:costumes, items:ban, items:change,
                       getitem, leaderboard, leaderboard:alltime, leaderboard:total,
                       leaderboard:name, leaderboard:refused, fever, fever:offer,
-                      fever:video, newgame, settings,
+                      fever:video, newgame, settings, startup (the start-up screen
+                      while it loads, without going on to the board),
                       credits, credits:notices, credits:end
   --bench-frames N    play N frames at 1280x720 without vsync and print
                       "cpu median X ms, p99 Y ms" (game update and drawing commands),
@@ -182,9 +183,9 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
       o.benchFrames = n;
     } else if (a == "--open") {
       if (!value(v)) return engine::Status::error(error);
-      if (!game::findPanelOpener(v)) {
-        std::string known;
-        for (const game::PanelOpener& p : game::panelOpeners()) known += (known.empty() ? "" : ", ") + std::string(p.name);
+      if (v != kStartupPanel && !game::findPanelOpener(v)) {
+        std::string known = kStartupPanel;
+        for (const game::PanelOpener& p : game::panelOpeners()) known += ", " + std::string(p.name);
         return engine::Status::error("unknown panel \"" + v + "\" (known: " + known + ")");
       }
       o.open = v;

@@ -11,6 +11,9 @@
 
 namespace app {
 
+// --open's name for the start-up screen itself, held there while it loads.
+inline constexpr const char* kStartupPanel = "startup";
+
 struct Options {
   bool help = false;
   bool headless = false;

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Controls.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
 #include "game/scenes/SplashScene.h"
@@ -393,6 +395,49 @@ TEST_F(StartupTest, OnAndroidTheGamesServiceCodeSignsInAndThePathsHaveNoPrefix) 
       EXPECT_EQ(games->signOuts, 1) << "both services are signed out";
       EXPECT_TRUE(log.contains("SignInWithCredentialAsync encountered an error: INVALID_CREDENTIAL"));
     }
+    stop();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up screen has a picture for each shape of window, and its loading bar and status line
+// stand whole on the screen, the bar above the line, on the picture's free space: under the name
+// in landscape (the left half, beside the board), below the board in portrait and square windows.
+TEST_F(StartupTest, TheScreenIsLaidOutForTheWindowsShape) {
+  struct Shape {
+    int w, h;
+    const char* picture;
+  };
+  const Shape shapes[] = {{540, 960, "Textures/Title"}, {1280, 720, "Textures/TitleWide"}, {2400, 1080, "Textures/TitleWide"},
+                          {800, 800, "Textures/TitleSquare"}, {1080, 2400, "Textures/Title"}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    start();
+    mEngine->input().setScreen(shape.w, shape.h, 160);
+    mEngine->runFrame();
+    engine::World& world = mEngine->world();
+    EXPECT_EQ(world.find("Title")->getComponent<engine::Image>()->sprite, shape.picture);
+    const engine::CanvasLayout layout(shape.w, shape.h);
+    const auto onScreen = [&](const char* name) {
+      return layout.place(*world.find(name)->getComponent<engine::RectTransform>(), layout.screen());
+    };
+    const engine::ScreenRect bar = onScreen("LoadingBar"), status = onScreen("StatusText");
+    for (const engine::ScreenRect& r : {bar, status}) {
+      EXPECT_GE(r.x, 0);
+      EXPECT_GE(r.y, 0);
+      EXPECT_LE(r.x + r.w, static_cast<float>(shape.w));
+      EXPECT_LE(r.y + r.h, static_cast<float>(shape.h));
+    }
+    EXPECT_LE(bar.y + bar.h, status.y) << "the bar stands above the status line";
+    if (shape.w > shape.h * 1.3f) {
+      EXPECT_LE(bar.x + bar.w, shape.w * 0.5f) << "beside the board, not over it";
+    } else {
+      EXPECT_GE(bar.y, shape.h * 0.75f) << "below the board, not over it";
+    }
+    EXPECT_GE(world.find("StatusText")->getComponent<engine::Text>()->fontSize, 30) << "readable";
     stop();
   }
 }

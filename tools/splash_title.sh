@@ -1,6 +1,9 @@
 #!/bin/sh
-# Draws the start-up scene's title picture into assets/Textures/Title.png (1080 x 1920): a night
-# stage in violet and rose, a tilted board of glowing numbered tiles and the game's name.
+# Draws the start-up scene's title pictures into assets/Textures/: a night stage in violet and
+# rose, a tilted board of glowing numbered tiles and the game's name, laid out for each shape of
+# screen: Title.png (portrait, 1080 x 1920), TitleWide.png (landscape, 1920 x 1080: the name
+# and the loading line at the left, the board at the right) and TitleSquare.png (1080 x 1080).
+# The scene puts its loading bar and status line on each picture's free space (StartupScene.cpp).
 # Needs ImageMagick and the Nanum fonts (Debian: imagemagick, fonts-nanum).
 set -eu
 out="$(dirname "$0")/../assets/Textures"
@@ -45,3 +48,24 @@ convert "$tmp/bg.png" "$tmp/spots.png" -composite \
   "$tmp/glow.png" -geometry +0+260 -composite "$tmp/name.png" -geometry +0+260 -composite \
   "$tmp/tilted.png" -geometry +80+820 -composite \
   -strip "PNG24:$out/Title.png"
+
+# Landscape: the same stage a screen wide, the loading line under the name.
+convert -size 1920x1080 gradient:'#1a0f3a'-'#4a1450' "$tmp/bgw.png"
+convert -size 1920x1080 xc:none -fill 'rgba(255,160,220,0.22)' -draw 'polygon 260,0 520,0 860,1080 -120,1080' \
+  -fill 'rgba(140,200,255,0.18)' -draw 'polygon 1180,0 1440,0 1900,1080 960,1080' -blur 0x40 "$tmp/spotsw.png"
+convert "$tmp/bgw.png" "$tmp/spotsw.png" -composite \
+  "$tmp/glow.png" -geometry -60+200 -composite "$tmp/name.png" -geometry -60+200 -composite \
+  "$tmp/tilted.png" -geometry +960+250 -composite \
+  -strip "PNG24:$out/TitleWide.png"
+
+# Square: the name above a smaller board, the loading line below it.
+convert -size 1080x1080 gradient:'#1a0f3a'-'#4a1450' "$tmp/bgs.png"
+convert -size 1080x1080 xc:none -fill 'rgba(255,160,220,0.22)' -draw 'polygon 180,0 420,0 700,1080 -200,1080' \
+  -fill 'rgba(140,200,255,0.18)' -draw 'polygon 660,0 900,0 1300,1080 380,1080' -blur 0x40 "$tmp/spotss.png"
+convert "$tmp/glow.png" -resize 80% "$tmp/glows.png"
+convert "$tmp/name.png" -resize 80% "$tmp/names.png"
+convert "$tmp/tilted.png" -resize 76% "$tmp/tilteds.png"
+convert "$tmp/bgs.png" "$tmp/spotss.png" -composite \
+  "$tmp/glows.png" -geometry +108+10 -composite "$tmp/names.png" -geometry +108+10 -composite \
+  "$tmp/tilteds.png" -geometry +236+360 -composite \
+  -strip "PNG24:$out/TitleSquare.png"
