@@ -6,6 +6,8 @@
 
 #include "engine/platform/gl/Mat4.h"
 #include "engine/render/Components.h"
+#include "engine/render/Model.h"
+#include "game/progression/ConceptDataManager.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Controls.h"
 #include "support/BoardSceneFixture.h"
@@ -29,6 +31,44 @@ class BoardLayoutTest : public test::BoardSceneFixture {
         const float cx = vp.at(0, 0) * x + vp.at(0, 2) * z + vp.at(0, 3);
         const float cy = vp.at(1, 0) * x + vp.at(1, 2) * z + vp.at(1, 3);
         const float w = vp.at(3, 0) * x + vp.at(3, 2) * z + vp.at(3, 3);
+        const float sx = (cx / w * 0.5f + 0.5f) * static_cast<float>(width);
+        const float sy = (0.5f - cy / w * 0.5f) * static_cast<float>(height);
+        left = std::min(left, sx);
+        right = std::max(right, sx);
+        top = std::min(top, sy);
+        bottom = std::max(bottom, sy);
+      }
+    }
+    return {left, top, right - left, bottom - top};
+  }
+  // The box on the screen round every mesh under `o` (the corners of each mesh's own box, placed
+  // by its object's transform).
+  engine::ScreenRect meshesOnScreen(const engine::Object& o, int width, int height) {
+    const engine::Camera& camera = *board().mainCamera;
+    const auto& t = camera.transform();
+    const engine::Mat4 vp =
+        engine::Mat4::perspective(camera.fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                                  camera.nearClip, camera.farClip) *
+        engine::Mat4::view(t.position(), t.rotation());
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    std::vector<const engine::Object*> todo{&o};
+    while (!todo.empty()) {
+      const engine::Object* at = todo.back();
+      todo.pop_back();
+      for (const engine::Object* child : at->transform().children()) todo.push_back(child);
+      const auto* renderer = at->getComponent<engine::Renderer>();
+      auto mesh = renderer ? engine::ModelLibrary::shared().mesh(renderer->mesh) : nullptr;
+      if (!mesh) continue;
+      engine::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+      for (const engine::Vertex& v : mesh->vertices) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+      }
+      for (int i = 0; i < 8; ++i) {
+        const engine::Vec3 p = at->transform().transformPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+        const float cx = vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3);
+        const float cy = vp.at(1, 0) * p.x + vp.at(1, 1) * p.y + vp.at(1, 2) * p.z + vp.at(1, 3);
+        const float w = vp.at(3, 0) * p.x + vp.at(3, 1) * p.y + vp.at(3, 2) * p.z + vp.at(3, 3);
         const float sx = (cx / w * 0.5f + 0.5f) * static_cast<float>(width);
         const float sy = (0.5f - cy / w * 0.5f) * static_cast<float>(height);
         left = std::min(left, sx);
@@ -113,6 +153,61 @@ TEST_F(BoardLayoutTest, TheFeverControlsOverlapNoOtherControl) {
       for (const auto& [otherName, o] : others) {
         EXPECT_FALSE(overlap(r, o)) << width << "x" << height << ": " << name << " over " << otherName;
       }
+    }
+  }
+}
+
+// With every stage owned, each decoration stands whole on the screen, clear of every control and
+// text and of the board, at every shape of window; none is shrunk to a speck. The lead dancer is
+// checked along its walk.
+TEST_F(BoardLayoutTest, EveryDecorationStandsWholeInViewAndClearOfTheInterfaceAndTheBoard) {
+  const std::pair<int, int> sizes[] = {{540, 960}, {480, 854}, {1080, 2400}, {800, 800}, {600, 680},
+                                       {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}};
+  startScene();
+  frames(1);
+  std::vector<engine::Object*> decorations;
+  for (game::StageConcept& stage : game::ConceptDataManager::instance->stageConcept) {
+    if (!stage.gameObject) continue;
+    stage.gameObject->setActive(true);
+    decorations.push_back(stage.gameObject.get());
+  }
+  ASSERT_EQ(decorations.size(), 8u);
+  auto overlap = [](const engine::ScreenRect& a, const engine::ScreenRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  for (auto [width, height] : sizes) {
+    input().setScreen(width, height, 96);
+    frames(3);
+    const engine::CanvasLayout layout(width, height);
+    std::vector<std::pair<std::string, engine::ScreenRect>> shown;
+    for (engine::Object* child : engine().world().find("Canvas")->transform().children()) {
+      if (child->name() != "GridSelection") controls(*child, layout.screen(), layout, shown);
+    }
+    const engine::ScreenRect boardRect = boardOnScreen(width, height);
+    for (int step = 0; step < 3; ++step) {
+      // Each piece on its own: a decoration's pieces (two speakers, a riser and its dancer) may
+      // stand apart, on either side of the board.
+      std::vector<const engine::Object*> pieces;
+      for (const engine::Object* d : decorations) {
+        for (const engine::Object* piece : d->transform().children()) pieces.push_back(piece);
+      }
+      for (const engine::Object* d : decorations) {
+        const engine::ScreenRect r = meshesOnScreen(*d, width, height);
+        EXPECT_GE(std::max(r.w, r.h), 0.04f * static_cast<float>(std::min(width, height)))
+            << width << "x" << height << ": " << d->name() << " is a speck";
+      }
+      for (const engine::Object* d : pieces) {
+        const engine::ScreenRect r = meshesOnScreen(*d, width, height);
+        std::ostringstream where;
+        where << width << "x" << height << ": " << d->transform().parent()->name() << "/" << d->name() << " at (" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
+        EXPECT_GE(r.x, 0) << where.str();
+        EXPECT_GE(r.y, 0) << where.str();
+        EXPECT_LE(r.x + r.w, static_cast<float>(width)) << where.str();
+        EXPECT_LE(r.y + r.h, static_cast<float>(height)) << where.str();
+        EXPECT_FALSE(overlap(r, boardRect)) << where.str() << " over the board";
+        for (const auto& [name, c] : shown) EXPECT_FALSE(overlap(r, c)) << where.str() << " over " << name;
+      }
+      frames(200);  // the lead dancer walks on
     }
   }
 }

@@ -46,6 +46,7 @@
 #include "game/scenes/FeverLayout.h"
 #include "game/scenes/StudioLights.h"
 #include "game/scenes/StageDecorations.h"
+#include "game/scenes/StageLayout.h"
 
 namespace game {
 namespace {
@@ -338,6 +339,11 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   // the selection grid lies on the board itself.
   for (engine::Object* hud : canvas.transform().children()) {
     if (hud != &gridObject) cameraFit.keepClear.push_back(*hud);
+  }
+  // The stage's decorations keep clear of the same controls.
+  if (auto* stage = world.findObjectOfType<StageLayout>()) {
+    stage->keepClear = cameraFit.keepClear;
+    stage->camera = camera;
   }
   auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
   layout.itemButtons = {game.deleteBlockImage->transform().parent()->getComponent<engine::RectTransform>(),

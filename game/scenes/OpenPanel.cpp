@@ -3,6 +3,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Controls.h"
 #include "game/board/MetroGame.h"
+#include "game/progression/ConceptDataManager.h"
 #include "game/services/GlobalTimeServerManager.h"
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/LCShop.h"
@@ -158,6 +159,17 @@ bool newGame(MetroGame& board) {
   return true;
 }
 
+// Every stage's decoration stands, as for a player who owns them all; the record is left alone,
+// so nothing is given away.
+bool decorations(MetroGame&) {
+  ConceptDataManager* catalogue = ConceptDataManager::instance.get();
+  if (!catalogue) return false;
+  for (StageConcept& stage : catalogue->stageConcept) {
+    if (stage.gameObject) stage.gameObject->setActive(true);
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -172,6 +184,7 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"fever", "fever time lit on the board, a second after start", fever},
       {"fever:offer", "the fever button pressed once fever is lit: the video offer", feverOffer},
       {"fever:video", "the fever offer accepted: the rewarded video (see --fake-ads)", feverVideo},
+      {"decorations", "the board with every stage's decoration standing (the record unchanged)", decorations},
       {"newgame", "a new game, as after a game over (see --fake-ads)", newGame},
       {"getitem", "the item reward popup, as after a fever reward of a Trim item", getItem},
       {"shop", "the celebrity shop on its first page (the video offer)", shop},

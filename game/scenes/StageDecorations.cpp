@@ -67,23 +67,17 @@ void backdropMesh(MeshBuilder& b) {
   constexpr float z = -110, left = -220, right = 280, top = 190;
   const Color low = rgb(0x3a1d6e), high = rgb(0x090418);
   b.quad({left, kFloorY, z}, {right, kFloorY, z}, {right, top, z}, {left, top, z}, low, low, high, high, kNoSkin);
-  // Buildings of varied widths and heights, from a fixed pattern.
+  // Buildings of varied widths and heights, from a fixed pattern: dark silhouettes against the
+  // glow of the sky, with a soft rim of light along their roofs. No lit windows: the skyline stands
+  // behind the score and its counts, which read best over quiet shapes.
   float x = left;
   int k = 0;
   while (x < right) {
     const float w = 14.0f + static_cast<float>((k * 37) % 19);
     const float h = 26.0f + static_cast<float>((k * 53) % 47);
     const Color wall = k % 2 == 0 ? rgb(0x140a2c) : rgb(0x1b0f38);
-    b.quad({x, kFloorY, z + 1}, {x + w, kFloorY, z + 1}, {x + w, h, z + 1}, {x, h, z + 1}, wall, wall, wall, wall, kNoSkin);
-    for (int row = 0; row < 4; ++row) {
-      for (int col = 0; col < 2; ++col) {
-        if ((k + row * 3 + col) % 3 == 0) continue;
-        const float wx = x + 3 + static_cast<float>(col) * (w / 2), wy = 6 + static_cast<float>(row) * (h / 5);
-        const Color lit = (k + row) % 4 == 0 ? rgb(0xffb8e0) : rgb(0xffd98a);
-        b.quad({wx, wy, z + 1.5f}, {wx + 3, wy, z + 1.5f}, {wx + 3, wy + 3, z + 1.5f}, {wx, wy + 3, z + 1.5f}, lit, lit, lit, lit,
-               kNoSkin);
-      }
-    }
+    const Color roof = k % 3 == 0 ? rgb(0x3a2466) : rgb(0x2a1a50);
+    b.quad({x, kFloorY, z + 1}, {x + w, kFloorY, z + 1}, {x + w, h, z + 1}, {x, h, z + 1}, wall, wall, roof, roof, kNoSkin);
     x += w + 2;
     ++k;
   }
@@ -287,10 +281,12 @@ std::vector<engine::Ref<engine::Object>> buildStage(engine::World& world, const 
   for (int i = 0; i < 2; ++i) {
     const auto& r = risers[i];
     const Vec3 wide = landscapeRisers[i];
-    layout.add(meshObject(world, backing, "Riser", "stage/riser", {r.x, 0, -46}), P{wide, {}, {0.8f, 0.8f, 0.8f}});
+    const int group = layout.newGroup();  // the dancer stays on its riser
+    layout.add(meshObject(world, backing, "Riser", "stage/riser", {r.x, 0, -46}), P{wide, {}, {0.8f, 0.8f, 0.8f}}, group);
     engine::Object& d = dancer(world, backing, "BackingDancer", setting, r.set, r.value, {r.x, kFloorY + 3, -46}, 1.5f);
     d.addComponent<AnimationIndexer>().index = r.index;
-    layout.add(d, P{{wide.x, kFloorY + 2.4f, wide.z}, Quat::axisAngle({0, 1, 0}, i == 0 ? -20.0f : 25.0f), {1.2f, 1.2f, 1.2f}});
+    layout.add(d, P{{wide.x, kFloorY + 2.4f, wide.z}, Quat::axisAngle({0, 1, 0}, i == 0 ? -20.0f : 25.0f), {1.2f, 1.2f, 1.2f}},
+               group);
   }
 
   engine::Object& ball = decoration("MirrorBall");
