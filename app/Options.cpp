@@ -57,7 +57,8 @@ Options:
                       shop, shop:items, shop:costumes, items:ban, items:change,
                       getitem, leaderboard, leaderboard:alltime, leaderboard:total,
                       leaderboard:name, leaderboard:refused, fever, fever:offer,
-                      fever:video, decorations, newgame, settings, startup (the start-up screen
+                      fever:video, decorations, newgame, settings, tilevalues,
+                      startup (the start-up screen
                       while it loads, without going on to the board),
                       credits, credits:notices, credits:end
   --bench-frames N    play N frames at 1280x720 without vsync and print

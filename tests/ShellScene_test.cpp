@@ -8,7 +8,9 @@
 #include <deque>
 
 #include "engine/core/Log.h"
+#include "engine/render/Components.h"
 #include "game/base/LanguageChoice.h"
+#include "game/board/LandTile.h"
 #include "game/services/StartupFindings.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/board/ScoreManager.h"
@@ -336,6 +338,51 @@ TEST_F(ShellSceneTest, TheLanguageChoiceChangesEveryTextAtOnceAndOutlastsARestar
   EXPECT_EQ(caption(), "언어: 시스템");
   EXPECT_EQ(board().dayText->text, "영업 1일차");
   EXPECT_FALSE(prefs().hasKey(game::kLanguageChoiceKey));
+}
+
+// What each cell's value label shows ("" for none, or no label at all).
+std::vector<std::pair<int, std::string>> valueLabels(engine::World& world) {
+  std::vector<std::pair<int, std::string>> out;
+  for (game::LandTile* tile : world.findObjectsOfType<game::LandTile>()) {
+    const engine::Object* label = tile->object().transform().find("Value");
+    const auto* text = label ? label->getComponent<engine::TextMesh>() : nullptr;
+    out.push_back({tile->value, text ? text->text : std::string()});
+  }
+  return out;
+}
+
+// The settings' tile values switch is off at first; on, every tile's value stands on its cell and
+// follows each change of the board; the choice outlasts a restart, and off clears every label.
+TEST_F(ShellSceneTest, TheTileValuesSwitchLabelsEveryCellAndOutlastsARestart) {
+  start();
+  setBoard({2, 0, 0, 4,  //
+            0, 8, 0, 0,  //
+            0, 0, 1024, 0,  //
+            0, 0, 0, 2048});
+  ASSERT_FALSE(popup()._sTileValuesToggle->isOn());
+  for (const auto& [value, label] : valueLabels(engine().world())) EXPECT_EQ(label, "") << value;
+
+  board().settingButton->press();
+  popup()._sTileValues->press();
+  EXPECT_TRUE(popup()._sTileValuesToggle->isOn());
+  int labelled = 0;
+  for (const auto& [value, label] : valueLabels(engine().world())) {
+    EXPECT_EQ(label, value > 0 ? std::to_string(value) : "") << value;
+    labelled += value > 0;
+  }
+  EXPECT_EQ(labelled, 5);
+  popup().HideSetting();
+  tapKey(Key::LeftArrow);
+  settle(30);
+  for (const auto& [value, label] : valueLabels(engine().world())) EXPECT_EQ(label, value > 0 ? std::to_string(value) : "");
+
+  stopScene();
+  start();
+  EXPECT_TRUE(popup()._sTileValuesToggle->isOn());
+  for (const auto& [value, label] : valueLabels(engine().world())) EXPECT_EQ(label, value > 0 ? std::to_string(value) : "");
+  board().settingButton->press();
+  popup()._sTileValues->press();
+  for (const auto& [value, label] : valueLabels(engine().world())) EXPECT_EQ(label, "") << value;
 }
 
 }  // namespace

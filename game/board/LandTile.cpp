@@ -3,7 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/render/Components.h"
 #include "game/progression/GameSetting.h"
 
@@ -14,6 +16,33 @@ void showModel(engine::Object& model, bool shown) {
   for (auto* r : model.getComponentsInChildren<engine::SkinnedMeshRenderer>(true)) r->setEnabled(shown);
 }
 }  // namespace
+
+bool LandTile::valuesShown() {
+  engine::Engine* engine = engine::Engine::currentOrNull();
+  return engine && engine->hasPreferences() && engine->preferences().getInt(kShowValuesKey, 0) != 0;
+}
+
+void LandTile::refreshValue() {
+  const bool shown = value > 0 && valuesShown();
+  engine::Object* label = object().transform().find("Value");
+  if (!label) {
+    if (!shown) return;
+    label = &object().world().createObject("Value", &object());
+    // Toward the camera from the cell's middle and just above the floor, so it reads below the
+    // dancer's feet; turned as the board's camera looks (46 degrees down, from the far side).
+    label->transform().setLocalPosition({0, 0.8f, 6.8f});
+    label->transform().setRotation(engine::Quat::euler(46, 180, 0));
+    auto& text = label->addComponent<engine::TextMesh>();
+    text.fontSize = 64;
+    text.color = {0.13f, 0.06f, 0.27f, 1};  // dark ink on the pale cells
+  }
+  auto* text = label->getComponent<engine::TextMesh>();
+  if (!text) return;
+  text->text = shown ? std::to_string(value) : std::string();
+  // Long numbers get smaller characters so they stay on the cell.
+  const size_t digits = text->text.size();
+  text->characterSize = digits <= 3 ? 1.0f : 3.0f / static_cast<float>(digits);
+}
 
 void LandTile::initialize() {
   for (engine::Object* child : object().transform().children()) {
@@ -27,6 +56,7 @@ void LandTile::setValue(int newValue) {
     value = 0;
     power = 0;
     initialize();
+    refreshValue();
     return;
   }
   value = newValue;
@@ -47,6 +77,7 @@ void LandTile::setValue(int newValue) {
       child->transform().setLocalScale({s, s, s});
     }
   }
+  refreshValue();
 }
 
 }  // namespace game

@@ -18,6 +18,12 @@ class LandTile : public engine::Behaviour {
   // Hides every model.
   void initialize();
 
+  // The settings' choice to show each tile's value on its cell (off unless the player turns it
+  // on), and the label that shows it: at the cell's front edge, facing the board's camera.
+  static constexpr const char* kShowValuesKey = "ShowTileValues";
+  static bool valuesShown();
+  void refreshValue();
+
   // The model that shows `value`: tiles from 4096 up reuse the eleven models (4096 shows "metro-2").
   static int modelNumber(int value) { return value < 4096 ? value : value / 2048; }
 };

@@ -6,6 +6,7 @@
 #include "game/audio/BGMPlayer.h"
 #include "game/audio/EffectPlayer.h"
 #include "game/board/BoardInput.h"
+#include "game/board/LandTile.h"
 #include "game/board/LevelManager.h"
 #include "game/base/LocalizationManager.h"
 #include "game/base/NumberFormat.h"
@@ -127,6 +128,19 @@ void MetroGame::restoreSoundChoice() {
       engine::Preferences& p = engine::Engine::current().preferences();
       p.setInt(kSoundOnKey, on ? 1 : 0);
       p.save();
+    });
+  }
+  // The tile values' switch: off unless the player turned it on; every cell follows at once.
+  if (engine::Toggle* values = Popup::instance ? Popup::instance->_sTileValuesToggle.get() : nullptr) {
+    values->setIsOn(LandTile::valuesShown());
+    values->onValueChanged.addListener([self = engine::Ref<MetroGame>(this)](bool on) {
+      engine::Preferences& p = engine::Engine::current().preferences();
+      p.setInt(LandTile::kShowValuesKey, on ? 1 : 0);
+      p.save();
+      if (!self) return;
+      for (engine::Object* tile : self->object().world().findGameObjectsWithTag("Tile")) {
+        if (auto* land = tile->getComponent<LandTile>()) land->refreshValue();
+      }
     });
   }
 }

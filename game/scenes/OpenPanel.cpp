@@ -170,6 +170,14 @@ bool decorations(MetroGame&) {
   return true;
 }
 
+// The tile values switched on in the settings, as a player would, and the settings closed again.
+bool tileValues(MetroGame& board) {
+  Popup* popup = Popup::instance.get();
+  if (!press(board.settingButton.get()) || !popup || !press(popup->_sTileValues.get())) return false;
+  popup->HideSetting();
+  return true;
+}
+
 }  // namespace
 
 const std::vector<PanelOpener>& panelOpeners() {
@@ -178,6 +186,7 @@ const std::vector<PanelOpener>& panelOpeners() {
       {"danceset:stages", "the dance set panel on its stage page", danceSetStages},
       {"danceset:remixes", "the dance set panel on its remix page", danceSetRemixes},
       {"settings", "the settings panel", settings},
+      {"tilevalues", "the board with each tile's value on its cell, switched on in the settings", tileValues},
       {"credits", "the credits panel at its top", credits},
       {"credits:notices", "the credits panel scrolled to the third-party notices", creditsNotices},
       {"credits:end", "the credits panel scrolled to its end", creditsEnd},

@@ -54,6 +54,12 @@ void Popup::start() {
       playButtonTouch();
     });
   }
+  if (_sTileValues) {
+    _sTileValues->onClick.addListener([this] {
+      if (_sTileValuesToggle) _sTileValuesToggle->setIsOn(!_sTileValuesToggle->isOn());
+      playButtonTouch();
+    });
+  }
   if (_sLanguage) {
     showLanguageChoice();
     _sLanguage->onClick.addListener([this] {

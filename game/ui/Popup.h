@@ -32,6 +32,8 @@ class Popup : public engine::Behaviour {
   engine::Ref<engine::Object> settingPopup;
   engine::Ref<engine::Button> _sClose, _sRanking, _sCoupon, _sSoundMute;
   engine::Ref<engine::Toggle> _sSoundMuteToggle;
+  engine::Ref<engine::Button> _sTileValues;
+  engine::Ref<engine::Toggle> _sTileValuesToggle;
   engine::Ref<engine::Button> _sLanguage, _sCredit, _sExitGame;
   engine::Ref<engine::Object> _sCreditPanel;
   engine::Ref<engine::Button> _sCreditCloseButton;

@@ -105,35 +105,41 @@ void buildCreditBody(engine::World& world, engine::Object& credit) {
 }
 
 void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
-  engine::Object& p = panel(world, root, "SettingPopup", 860, 1180);
+  engine::Object& p = panel(world, root, "SettingPopup", 860, 1280);
   popup.settingPopup = p;
-  label(world, p, "Title", 0, -500, 700, 110, 64, "Setting_Title").bold = true;
+  label(world, p, "Title", 0, -550, 700, 110, 64, "Setting_Title").bold = true;
   // Room round the caption: "Close" and "닫기" sit inside their button, not against its edges.
-  popup._sClose = button(world, p, "Close", 325, -510, 150, 100, "Popup_Btn_Close", kQuietButton);
+  popup._sClose = button(world, p, "Close", 325, -560, 150, 100, "Popup_Btn_Close", kQuietButton);
   if (auto* caption = popup._sClose->object().getComponentInChildren<engine::Text>()) {
     caption->fontSize = 34;
     caption->object().getComponent<engine::RectTransform>()->sizeDelta = {116, 72};
   }
-  popup._sRanking = button(world, p, "Ranking", 0, -370, 640, 130, "Setting_Ranking");
-  popup._sCoupon = button(world, p, "Coupon", 0, -220, 640, 130, "Setting_Coupon");
-  popup._sSoundMute = button(world, p, "SoundMute", -110, -70, 420, 130, "Setting_Sound");
-  // The switch's state in words beside it, where the knob never covers it.
-  engine::Object& state = label(world, p, "SoundState", 150, -70, 100, 110, 36, "Setting_Sound_On").object();
-  engine::Object& toggle = box(world, p, "SoundMuteToggle", 265, -70, 120, 110);
-  toggle.addComponent<engine::Image>().color = kQuietButton;
-  popup._sSoundMuteToggle = toggle.addComponent<engine::Toggle>();
-  popup._sSoundMuteToggle->onValueChanged.addListener([state = engine::Ref<engine::Object>(state)](bool on) {
-    if (!state) return;
-    if (auto* caption = state->getComponentInChildren<LocalizedText>(true)) {
-      caption->SetKey(on ? "Setting_Sound_On" : "Setting_Sound_Off");
-    }
-  });
+  popup._sRanking = button(world, p, "Ranking", 0, -420, 640, 124, "Setting_Ranking");
+  popup._sCoupon = button(world, p, "Coupon", 0, -278, 640, 124, "Setting_Coupon");
+  // A switch with its state in words beside it, where the knob never covers it.
+  auto switchRow = [&](const char* name, float y, const char* key, engine::Ref<engine::Button>& button_,
+                       engine::Ref<engine::Toggle>& toggle_) {
+    button_ = button(world, p, name, -110, y, 420, 124, key);
+    engine::Object& state = label(world, p, std::string(name) + "State", 150, y, 100, 110, 36, "Setting_Sound_On").object();
+    engine::Object& toggle = box(world, p, std::string(name) + "Toggle", 265, y, 120, 110);
+    toggle.addComponent<engine::Image>().color = kQuietButton;
+    toggle_ = toggle.addComponent<engine::Toggle>();
+    toggle_->onValueChanged.addListener([state = engine::Ref<engine::Object>(state)](bool on) {
+      if (!state) return;
+      if (auto* caption = state->getComponentInChildren<LocalizedText>(true)) {
+        caption->SetKey(on ? "Setting_Sound_On" : "Setting_Sound_Off");
+      }
+    });
+  };
+  switchRow("SoundMute", -136, "Setting_Sound", popup._sSoundMute, popup._sSoundMuteToggle);
+  // Each tile's value on its cell, for a player learning which dancers merge.
+  switchRow("TileValues", 6, "Setting_TileValues", popup._sTileValues, popup._sTileValuesToggle);
   // "Language: 한국어": each press steps to the next choice.
-  popup._sLanguage = button(world, p, "Language", 0, 80, 640, 130, "Setting_Language");
-  popup._sCredit = button(world, p, "Credit", 0, 230, 640, 130, "Setting_Credit");
-  popup._sExitGame = button(world, p, "ExitGame", 0, 380, 640, 130, "Setting_ExitGame", kQuietButton);
+  popup._sLanguage = button(world, p, "Language", 0, 148, 640, 124, "Setting_Language");
+  popup._sCredit = button(world, p, "Credit", 0, 290, 640, 124, "Setting_Credit");
+  popup._sExitGame = button(world, p, "ExitGame", 0, 432, 640, 124, "Setting_ExitGame", kQuietButton);
   LocalizedText& version =
-      *label(world, p, "Version", 0, 510, 700, 60, 32, "Setting_Version").object().getComponent<LocalizedText>();
+      *label(world, p, "Version", 0, 560, 700, 60, 32, "Setting_Version").object().getComponent<LocalizedText>();
   version.textArgument = gameVersion();
   version.UpdateLocalizedText();
   p.setActive(false);
