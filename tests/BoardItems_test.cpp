@@ -145,6 +145,28 @@ TEST_F(BoardItemsTest, PressingTheItemAgainLeavesTheViewWithoutUsingIt) {
   EXPECT_FALSE(board().lockSlideInput());
 }
 
+// While an item is armed a hint says what to do and how to leave, in the player's language; it
+// goes when the item is used or put down.
+TEST_F(BoardItemsTest, AnArmedItemShowsItsHintUntilItIsUsedOrPutDown) {
+  boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_FALSE(board().itemHint->activeSelf());
+  board().deleteBlockButton->press();
+  frames(40);
+  ASSERT_TRUE(board().itemHint->activeInHierarchy());
+  EXPECT_EQ(board().itemHintText->text, "지울 블록을 누르세요. 블록 삭제를 다시 누르거나 뒤로 가기를 누르면 나갑니다.");
+  tapCell(1, 0);
+  frames(60);
+  EXPECT_FALSE(board().isSelectionMode);
+  EXPECT_FALSE(board().itemHint->activeSelf()) << "used: the hint goes";
+
+  board().changeBlockButton->press();
+  frames(40);
+  EXPECT_TRUE(board().itemHint->activeSelf());
+  EXPECT_EQ(board().itemHintText->text, "바꿀 블록 두 개를 누르세요. 블록 교환을 다시 누르거나 뒤로 가기를 누르면 나갑니다.");
+  board().changeBlockButton->press();
+  EXPECT_FALSE(board().itemHint->activeSelf()) << "put down: the hint goes";
+}
+
 TEST_F(BoardItemsTest, TheBackKeyPutsAnArmedItemDownBeforeAskingToLeave) {
   boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   board().deleteBlockButton->press();

@@ -310,7 +310,7 @@ TEST_F(ProgressionTest, ModelViewRendersOnlyWhileShownWithOneFollowRoutine) {
   // One routine halves the camera's distance to its resting place each frame; two would take
   // three quarters.
   engine::Transform& cam = view.camera->transform();
-  const engine::Vec3 rest = view._male->transform().position() + game::RenderManager::kCameraOffset;
+  const engine::Vec3 rest = view._male->transform().position() + view.cameraOffset;
   cam.setPosition(rest + engine::Vec3{8, 0, 0});
   frames(1);
   EXPECT_NEAR(cam.position().x - rest.x, 4.0f, 0.01f);

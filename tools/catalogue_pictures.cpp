@@ -122,7 +122,6 @@ int main(int argc, char** argv) {
       app.runFrame();
     }
   };
-  const engine::Color card{0.2f, 0.13f, 0.38f, 1};
 
   for (int set = 0; set < game::kDanceSetCount; ++set) {
     picture(
@@ -132,11 +131,15 @@ int main(int argc, char** argv) {
           dancer(world, setting, set, game::danceSetCardLook(setting.colors, set), set + 1);
         },
         [&](engine::World& world) {
-          Bounds b = boundsOf(*world.find("Dancer"));
-          // The figure's own height sets the frame; the dance swings its limbs out to the sides.
-          b.min.x -= (b.max.y - b.min.y) * 0.25f;
-          b.max.x += (b.max.y - b.min.y) * 0.25f;
-          frame(world, b, 12, card, 0.82f);
+          // Framed as the live view frames the chosen card's dancer.
+          const Bounds b = boundsOf(*world.find("Dancer"));
+          engine::Object& o = world.createObject("Camera");
+          auto& camera = o.addComponent<engine::Camera>();
+          camera.fieldOfView = game::kCardFraming.fieldOfView;
+          camera.background = game::kCardFraming.background;
+          camera.farClip = 2000;
+          o.transform().setPosition(game::cardCameraPosition(b.min, b.max));
+          o.transform().setRotation(engine::Quat::euler(game::kCardFraming.pitch, 180, 0));
         });
   }
 

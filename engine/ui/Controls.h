@@ -50,6 +50,10 @@ class Image : public Behaviour {
   float fillAmount = 1.0f;
   bool rounded = true;  // corners rounded like the interface's panels (off for square art)
   bool preserveAspect = false;  // the picture keeps its shape, cut to fill the rectangle
+  // The picture keeps its shape and stands whole in the middle of the rectangle (over
+  // `fitBackground` where it leaves room); wins over preserveAspect.
+  bool fitWhole = false;
+  Color fitBackground{0, 0, 0, 0};
   // A press on the picture goes no further: nothing drawn under it hears it (a dialog's dimming
   // background keeps the screen behind it out of reach).
   bool blocksPointer = false;
@@ -60,6 +64,10 @@ class RawImage : public Behaviour {
   std::string texture;  // a resource path or the name of a render texture
   Color color = Color::white();
   bool preserveAspect = false;  // the picture keeps its shape, cut to fill the rectangle
+  // The picture keeps its shape and stands whole in the middle of the rectangle (over
+  // `fitBackground` where it leaves room); wins over preserveAspect.
+  bool fitWhole = false;
+  Color fitBackground{0, 0, 0, 0};
 };
 
 class Button : public Behaviour {

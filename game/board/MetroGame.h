@@ -101,6 +101,9 @@ class MetroGame : public ManagerBase, public Board {
   engine::Ref<engine::Object> feaverHandObject;  // shown only during fever
   engine::Ref<engine::Button> feaverButton;
   engine::Ref<engine::Text> feaverTimeText;      // may be absent
+  // What to do in item mode and how to leave it, shown while an item is armed.
+  engine::Ref<engine::Object> itemHint;
+  engine::Ref<engine::Text> itemHintText;
   int preDayOfShowAds = 0;
   int showInterval = 0;
   // The fever routine's clock, set up again whenever the routine starts. Dates are game-clock

@@ -75,6 +75,8 @@ void MetroGame::enterSelectionView(ItemMode mode, engine::Button* pressed) {
   for (const auto* b : {&deleteBlockButton, &changeBlockButton, &deleteGroupButton}) {
     setInteractable(*b, b->get() == pressed);
   }
+  if (itemHintText) itemHintText->text = L(mode == ItemMode::BlockChange ? "Item_Hint_Change" : "Item_Hint_Ban");
+  if (itemHint) itemHint->setActive(true);
 }
 
 void MetroGame::OnClickDeleteGroup() {
@@ -147,6 +149,7 @@ void MetroGame::ReturnToNormalView() {
   for (const auto* b : {&deleteBlockButton, &changeBlockButton, &deleteGroupButton}) setInteractable(*b, true);
   if (gridSelection) gridSelection->ClearSelection();
   UpdateItemSlotHighlight();
+  if (itemHint) itemHint->setActive(false);
 }
 
 void MetroGame::UpdateItemCountText() {

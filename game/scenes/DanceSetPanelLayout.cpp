@@ -89,13 +89,17 @@ DanceSetCardItem& danceCard(engine::World& world, engine::Object& page, int id, 
   card.panelImage = picture(o, card.inactiveImage);
   card.button = o.addComponent<engine::Button>();
 
+  // The picture and the live view frame the dancer alike and stand whole in the card's window,
+  // over the colour of their own background, whatever the window's shape.
   engine::Object& still = span(world, o, "Picture", 0.07f, 0.34f, 0.93f, 0.95f);
   card.image = picture(still, dancePicture(catalogue, id));
   card.image->rounded = false;
-  card.image->preserveAspect = true;
+  card.image->fitWhole = true;
+  card.image->fitBackground = kCardFraming.background;
   engine::Object& live = span(world, o, "LivePicture", 0.07f, 0.34f, 0.93f, 0.95f);
   live.addComponent<engine::RawImage>().texture = kModelViewTexture;
-  live.getComponent<engine::RawImage>()->preserveAspect = true;
+  live.getComponent<engine::RawImage>()->fitWhole = true;
+  live.getComponent<engine::RawImage>()->fitBackground = kCardFraming.background;
   card.rawImage = live.getComponent<engine::RawImage>();
   live.setActive(false);
 
@@ -211,9 +215,14 @@ RenderManager& buildModelView(engine::World& world, const GameSetting& setting) 
   // The 2048 figure, scaled to a person's height so the camera's resting offset frames it.
   const std::string mesh = dancerMeshName(0, 2048);
   float height = 10;
+  engine::Vec3 lo{-2, 0, -1}, hi{2, 10, 1};
   if (const engine::MeshData* m = engine::ModelLibrary::shared().mesh(mesh)) {
     float top = 0;
-    for (const engine::Vertex& v : m->vertices) top = std::max(top, v.position.y);
+    for (const engine::Vertex& v : m->vertices) {
+      top = std::max(top, v.position.y);
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
     if (top > 0) height = top;
   }
   const float k = 2.1f / height;
@@ -236,10 +245,13 @@ RenderManager& buildModelView(engine::World& world, const GameSetting& setting) 
   auto& camera = cameraObject.addComponent<engine::Camera>();
   camera.targetTexture = kModelViewTexture;
   camera.cullingMask = 1u << RenderManager::kModelLayer;
-  camera.fieldOfView = 34;
-  camera.background = {0.16f, 0.1f, 0.3f, 1};
-  cameraObject.transform().setPosition(male.transform().position() + RenderManager::kCameraOffset);
-  cameraObject.transform().setRotation(engine::Quat::euler(14, 180, 0));
+  camera.fieldOfView = kCardFraming.fieldOfView;
+  camera.background = kCardFraming.background;
+  // The figure's box as it stands in the model space, framed as the cards' pictures are.
+  const engine::Vec3 feet = male.transform().localPosition();
+  view.cameraOffset = cardCameraPosition(feet + lo * k, feet + hi * k) - feet;
+  cameraObject.transform().setPosition(male.transform().position() + view.cameraOffset);
+  cameraObject.transform().setRotation(engine::Quat::euler(kCardFraming.pitch, 180, 0));
   view.camera = camera;
   cameraObject.setActive(false);
   return view;

@@ -1,5 +1,7 @@
 #include "game/scenes/DancerLibrary.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <memory>
 
@@ -12,6 +14,16 @@ namespace game {
 
 std::string dancerMeshName(int set, int value) {
   return "dancer/" + std::to_string(set) + "/metro-" + std::to_string(value);
+}
+
+engine::Vec3 cardCameraPosition(engine::Vec3 min, engine::Vec3 max) {
+  const float height = max.y - min.y;
+  min.x -= height * 0.25f;
+  max.x += height * 0.25f;
+  const float radius = (max - min).magnitude() * 0.5f;
+  const float distance = radius * kCardFraming.margin / std::sin(kCardFraming.fieldOfView * 3.14159265f / 360.0f);
+  const float pitch = kCardFraming.pitch * 3.14159265f / 180.0f;
+  return (min + max) * 0.5f + engine::Vec3{0, std::sin(pitch), std::cos(pitch)} * distance;
 }
 
 DancerLook danceSetCardLook(const std::vector<engine::Color>& tileColours, int set) {

@@ -18,6 +18,19 @@ struct DancerLook {
 };
 DancerLook danceSetCardLook(const std::vector<engine::Color>& tileColours, int set);
 
+// How every card frames its dancer, in its picture and in the live view alike: the figure's box
+// (widened by a quarter of its height on each side, for the swinging arms) seen from in front and
+// a little above, over one background colour.
+struct CardFraming {
+  float fieldOfView = 30;  // vertical, degrees
+  float pitch = 12;        // degrees down
+  float margin = 0.82f;    // share of the box's half diagonal the view's half height holds
+  engine::Color background{0.2f, 0.13f, 0.38f, 1};
+};
+inline constexpr CardFraming kCardFraming{};
+// Where the camera stands for a figure whose box is min..max.
+engine::Vec3 cardCameraPosition(engine::Vec3 min, engine::Vec3 max);
+
 // Library name of the mesh (and skeleton) of the dancer of tile `value` (2 .. 2048) in `set`.
 std::string dancerMeshName(int set, int value);
 inline constexpr const char* kCellMesh = "cell";

@@ -49,6 +49,14 @@ const std::array<FeverLayout::Spot, 4> kSquare{{
     {kBottom, {-75, 72}, {110, 92}},
 }};
 
+// The item hint over the fever controls' area: the band between the score and the board in
+// portrait, the sign's corner in square windows, the left column in landscape.
+const std::array<FeverLayout::Spot, 3> kItemHint{{
+    {kTopLeft, {30, -396}, {1020, 224}},
+    {kTopLeft, {24, -386}, {276, 164}},
+    {kTopLeft, {30, -396}, {460, 300}},
+}};
+
 }  // namespace
 
 bool FeverLayout::lit() const { return animator && animator->getInteger("LitFX bool") == 1; }
@@ -99,6 +107,12 @@ void FeverLayout::apply(Shape shape) {
     engine::RectTransform* r = controls[i].get();
     if (!r) continue;
     const Spot& s = spots(shape)[i];
+    r->anchorMin = r->anchorMax = r->pivot = s.anchor;
+    r->anchoredPosition = s.position;
+    r->sizeDelta = s.size;
+  }
+  if (engine::RectTransform* r = itemHint.get()) {
+    const Spot& s = itemHintSpots[static_cast<size_t>(shape)];
     r->anchorMin = r->anchorMax = r->pivot = s.anchor;
     r->anchoredPosition = s.position;
     r->sizeDelta = s.size;
@@ -155,6 +169,24 @@ void buildFeverControls(engine::World& world, engine::Object& canvas, MetroGame&
   layout.glow = glow;
   layout.button = button;
   layout.buttonPicture = picture;
+
+  // The item hint: a dark card with the instruction, shown by the board in item mode; it keeps
+  // presses away from the fever button under it.
+  engine::Object& hintObject = placed(world, canvas, "ItemHint", kItemHint[0]);
+  auto& card = hintObject.addComponent<engine::Image>();
+  card.color = {0.10f, 0.06f, 0.24f, 1};
+  card.blocksPointer = true;
+  engine::Object& hintTextObject = engine::createSpanning(world, hintObject, "Text", {0.04f, 0.08f}, {0.96f, 0.92f});
+  auto& hintText = hintTextObject.addComponent<engine::Text>();
+  hintText.fontSize = 38;
+  hintText.color = {1.0f, 0.92f, 0.98f, 1};
+  hintText.alignment = engine::TextAlign::Center;
+  hintTextObject.addComponent<LocalizedFont>();
+  hintObject.setActive(false);
+  layout.itemHint = hintObject.getComponent<engine::RectTransform>();
+  layout.itemHintSpots = kItemHint;
+  board.itemHint = hintObject;
+  board.itemHintText = hintText;
 
   board.feaverObject = signObject;
   board.feaverHandObject = handObject;

@@ -41,6 +41,10 @@ class FeverLayout : public engine::Behaviour {
   engine::Ref<engine::Image> sign, glow;
   engine::Ref<engine::Button> button;
   engine::Ref<engine::Image> buttonPicture;
+  // The item mode's hint, which stands over the fever controls while an item is armed (fever
+  // cannot be called then): placed over their whole area in each shape.
+  engine::Ref<engine::RectTransform> itemHint;
+  std::array<Spot, 3> itemHintSpots{};  // portrait, square, landscape
 
   void start() override { update(); }
   void update() override;

@@ -50,7 +50,7 @@ engine::Routine RenderManager::follow() {
     if (camera && _male) {
       engine::Transform& t = camera->transform();
       const engine::Vec3 target = _male->transform().position();
-      const engine::Vec3 own = t.position() + kCameraOffset;
+      const engine::Vec3 own = t.position() + cameraOffset;
       t.setPosition((target + own) * 0.5f);
     }
     co_await engine::nextFrame();

@@ -19,8 +19,8 @@ class RenderManager : public ModelView {
  public:
   // The layer of the model view's own objects: only its camera draws it.
   static constexpr int kModelLayer = 8;
-  // The camera's resting offset from the model.
-  static constexpr engine::Vec3 kCameraOffset{0, 3, 5};
+  // The camera's resting offset from the model (the cards' framing of the figure it wears).
+  engine::Vec3 cameraOffset{0, 3, 5};
 
   engine::Ref<engine::Camera> camera;
   std::string renderTexture;  // the render texture's name, which the cards' raw images show

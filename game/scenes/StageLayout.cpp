@@ -135,9 +135,13 @@ void StageLayout::update() {
   const bool reshaped = shape != mShape;
   if (reshaped) apply(shape == 1);
   if (!camera) return;
-  // Fitted again whenever the screen or the camera's view changes (the board's camera widens its
-  // view on narrow screens).
-  if (reshaped || in.screenWidth() != mFitWidth || in.screenHeight() != mFitHeight || camera->fieldOfView != mFitView) {
+  // Fitted again whenever the screen changes, or the camera's view while the camera stands where
+  // it stood (the board's camera widens its view on narrow screens a frame later). The selection
+  // view's glide turns the camera and leaves the decorations where they are.
+  const engine::Transform& view = camera->object().transform();
+  const bool resting = view.position() == mFitCameraAt;
+  if (reshaped || in.screenWidth() != mFitWidth || in.screenHeight() != mFitHeight ||
+      (resting && camera->fieldOfView != mFitView)) {
     if (!reshaped) apply(shape == 1);
     fit(in.screenWidth(), in.screenHeight());
   }
@@ -181,6 +185,7 @@ void StageLayout::fit(int width, int height) {
   mFitWidth = width;
   mFitHeight = height;
   mFitView = camera->fieldOfView;
+  mFitCameraAt = camera->object().transform().position();
   std::vector<engine::ScreenRect> controls = controlsOnScreen(width, height);
   // The board itself: no decoration stands over a tile.
   controls.push_back(boardOnScreen(width, height));
@@ -220,17 +225,24 @@ void StageLayout::fit(int width, int height) {
     // Shrinking happens about the floor point under the group's middle, so a hanging piece comes
     // down as it shrinks and a standing one keeps its feet on the floor.
     const engine::Vec3 pivot{(lo.x + hi.x) / 2, kFloorY, (lo.z + hi.z) / 2};
-    auto placeAt = [&](float share, engine::Vec3 move) -> std::optional<engine::ScreenRect> {
-      std::optional<engine::ScreenRect> all;
+    // Scaling every member about the pivot and moving it moves each corner the same way (the
+    // decorations' parents stand at the origin unturned), so a place is judged from the box round
+    // the corners found once: its eight corners, moved, hold every point of the group.
+    std::vector<engine::Vec3> moved(8);
+    auto judge = [&](float share, engine::Vec3 move) {
+      for (int i = 0; i < 8; ++i) {
+        const engine::Vec3 c{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        moved[static_cast<size_t>(i)] = pivot + (c - pivot) * share + move;
+      }
+      return project(moved, *camera, width, height);
+    };
+    auto placeAt = [&](float share, engine::Vec3 move) {
       for (size_t i = 0; i < members.size(); ++i) {
         engine::Transform& t = members[i]->object->transform();
         t.setLocalPosition(pivot + (base[i].position - pivot) * share + move);
         t.setLocalScale(base[i].scale * share);
-        const std::optional<engine::ScreenRect> r = onScreen(*members[i]->object, *camera, width, height);
-        if (!r) return std::nullopt;
-        all = unite(all, *r);
       }
-      return all;
+      return judge(share, move);
     };
     const std::vector<engine::Vec3> moves = floorMoves(pivot);
     std::optional<std::pair<float, engine::Vec3>> best;
@@ -238,7 +250,7 @@ void StageLayout::fit(int width, int height) {
     for (float share : kShrink) {
       float bestScore = 1e9f;
       for (const engine::Vec3& move : moves) {
-        const std::optional<engine::ScreenRect> r = placeAt(share, move);
+        const std::optional<engine::ScreenRect> r = judge(share, move);
         if (!r || !clearRect(*r)) continue;
         float crowd = 0;
         for (const engine::ScreenRect& other : taken) crowd += overlapArea(*r, other);
@@ -292,27 +304,43 @@ void StageLayout::fitWalk(const std::function<bool(const engine::ScreenRect&)>& 
     if (lamp) lamp->update();
     if (pool) pool->update();
   };
-  // The box the dancer and its pool sweep over the walk from a to b.
-  auto sweep = [&](float a, float b) -> std::optional<engine::ScreenRect> {
-    std::optional<engine::ScreenRect> all;
+  // The box round the dancer (turned either way along its walk) and its pool, found once where the
+  // dancer stands; a walk from a to b at a share of the size moves and scales that box.
+  engine::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  {
     const engine::Quat facing = t.localRotation();
-    for (float x : {a, (a + b) / 2, b}) {
-      at(x);
-      // The walker turns to face along its walk, each way.
-      for (float yaw : {90.0f, -90.0f}) {
-        t.setLocalRotation(engine::Quat::axisAngle({0, 1, 0}, yaw));
-        for (const engine::Object* o : {&w->object(), pool ? &pool->object() : nullptr}) {
-          if (!o) continue;
-          const std::optional<engine::ScreenRect> r = onScreen(*o, *camera, width, height);
-          if (!r) {
-            t.setLocalRotation(facing);
-            return std::nullopt;
-          }
-          all = unite(all, *r);
-        }
-      }
+    const engine::Vec3 scale = t.localScale();
+    resize(1);
+    at(start.x);
+    std::vector<engine::Vec3> corners;
+    for (float yaw : {90.0f, -90.0f}) {
+      t.setLocalRotation(engine::Quat::axisAngle({0, 1, 0}, yaw));
+      worldCorners(w->object(), corners);
+    }
+    if (pool) worldCorners(pool->object(), corners);
+    for (const engine::Vec3& c : corners) {
+      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
     }
     t.setLocalRotation(facing);
+    t.setLocalScale(scale);
+  }
+  if (lo.x > hi.x) return;
+  const engine::Vec3 feet = t.position();
+  std::vector<engine::Vec3> moved(8);
+  float share = 1;
+  auto sweep = [&](float a, float b) -> std::optional<engine::ScreenRect> {
+    std::optional<engine::ScreenRect> all;
+    for (float x : {a, (a + b) / 2, b}) {
+      const engine::Vec3 shift{x - feet.x, 0, z - feet.z};
+      for (int i = 0; i < 8; ++i) {
+        const engine::Vec3 c{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        moved[static_cast<size_t>(i)] = feet + (c - feet) * share + shift;
+      }
+      const std::optional<engine::ScreenRect> r = project(moved, *camera, width, height);
+      if (!r) return std::nullopt;
+      all = unite(all, *r);
+    }
     return all;
   };
   // The widest walk at the largest size that is clear, apart from the other decorations where
@@ -320,8 +348,8 @@ void StageLayout::fitWalk(const std::function<bool(const engine::ScreenRect&)>& 
   const engine::Vec3 home{(from + to) / 2, kFloorY, start.z};
   const std::vector<engine::Vec3> moves = floorMoves(home);
   bool found = false;
-  for (float share : kShrink) {
-    resize(share);
+  for (float tried : kShrink) {
+    share = tried;
     for (float narrow : {0.0f, 0.25f, 0.4f, 0.5f}) {
       std::optional<std::pair<float, engine::Vec3>> best;
       float bestScore = 1e9f;
@@ -340,6 +368,7 @@ void StageLayout::fitWalk(const std::function<bool(const engine::ScreenRect&)>& 
         if (crowd == 0) break;
       }
       if (best) {
+        resize(share);
         z = start.z + best->second.z;
         w->fromX = from + (to - from) * narrow + best->second.x;
         w->toX = to - (to - from) * narrow + best->second.x;

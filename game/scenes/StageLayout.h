@@ -83,6 +83,7 @@ class StageLayout : public engine::Behaviour {
   // What the last fit was made for: the screen and the camera's view.
   int mFitWidth = 0, mFitHeight = 0;
   float mFitView = 0;
+  engine::Vec3 mFitCameraAt{};
 };
 
 }  // namespace game

@@ -123,6 +123,17 @@ bool drawText(ImDrawList& dl, ImFont* font, float size, const ScreenRect& r, con
   return fit.fits;
 }
 
+// The middle part of `rect` that holds a picture of `pictureAspect` whole.
+ScreenRect containRect(float pictureAspect, const ScreenRect& rect) {
+  if (rect.w <= 0 || rect.h <= 0 || pictureAspect <= 0) return rect;
+  if (rect.w / rect.h > pictureAspect) {
+    const float w = rect.h * pictureAspect;
+    return {rect.x + (rect.w - w) / 2, rect.y, w, rect.h};
+  }
+  const float h = rect.w / pictureAspect;
+  return {rect.x, rect.y + (rect.h - h) / 2, rect.w, h};
+}
+
 }  // namespace
 
 void CanvasPainter::paint(World& world, const Input& input, RecordingGui* immediate) {
@@ -183,7 +194,14 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     // A named picture is drawn tinted by the colour; one that cannot be loaded (logged once by
     // name) leaves the plain rectangle in its place.
     const unsigned tex = image->sprite.empty() ? 0 : mImages.texture(image->sprite);
-    if (tex) {
+    if (tex && image->fitWhole) {
+      if (image->fitBackground.a > 0) {
+        dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32(image->fitBackground), image->rounded ? round : 0.0f);
+      }
+      const ScreenRect whole = containRect(mImages.aspect(image->sprite), r);
+      dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(whole.x, whole.y),
+                  v2(whole.x + whole.w, whole.y + whole.h), ImVec2(0, 0), ImVec2(1, 1), toU32(c));
+    } else if (tex) {
       ImVec2 uv0(0, 0), uv1(fill, 1);
       if (image->preserveAspect) coverUv(mImages.aspect(image->sprite) / std::max(fill, 0.01f), filled, uv0, uv1);
       dl.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(filled.x, filled.y),
@@ -203,8 +221,14 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     if (tex) {
       // Render textures are square and stored bottom-up.
       ImVec2 uv0(0, 1), uv1(1, 0);
-      if (raw->preserveAspect) coverUv(1.0f, r, uv0, uv1);
-      dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(r.x, r.y), v2(r.x + r.w, r.y + r.h),
+      ScreenRect at = r;
+      if (raw->fitWhole) {
+        if (raw->fitBackground.a > 0) dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32(raw->fitBackground));
+        at = containRect(1.0f, r);
+      } else if (raw->preserveAspect) {
+        coverUv(1.0f, r, uv0, uv1);
+      }
+      dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), v2(at.x, at.y), v2(at.x + at.w, at.y + at.h),
                   uv0, uv1, toU32(raw->color));
     }
     ++mDrawn;
