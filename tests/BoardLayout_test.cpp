@@ -8,6 +8,8 @@
 #include "engine/render/Components.h"
 #include "engine/render/Model.h"
 #include "game/progression/ConceptDataManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/FakeAdNetwork.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Controls.h"
 #include "support/BoardSceneFixture.h"
@@ -209,6 +211,35 @@ TEST_F(BoardLayoutTest, EveryDecorationStandsWholeInViewAndClearOfTheInterfaceAn
       }
       frames(200);  // the lead dancer walks on
     }
+  }
+}
+
+// While the advertisement banner shows, the dance set panel's pages stand above it: no card of
+// any page runs under the banner, in portrait or landscape.
+TEST_F(BoardLayoutTest, TheDanceSetPagesLeaveRoomForTheBanner) {
+  startScene();
+  frames(1);
+  std::shared_ptr<game::FakeAdNetwork> fake =
+      game::installFakeAds(game::FakeAdsMode::watch, game::MetroGame::holdStillUnderFullScreenAds());
+  game::AdsManager::instance()->initialize();
+  // The panel asks for the banner while it shows.
+  ASSERT_TRUE(board().danceSetButton->press());
+  for (int i = 0; i < 120 && !fake->bannerVisible(); ++i) frames(1);
+  ASSERT_TRUE(fake->bannerVisible());
+  for (auto [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    input().setScreen(width, height, 96);
+    frames(30);
+    const engine::CanvasLayout layout(width, height);
+    const float bannerTop = static_cast<float>(height) - game::FakeAdNetwork::kBannerHeight * layout.scale();
+    std::vector<std::pair<std::string, engine::ScreenRect>> shown;
+    controls(*engine().world().find("DanceSetPanel"), layout.screen(), layout, shown);
+    int cards = 0;
+    for (const auto& [name, r] : shown) {
+      if (name.rfind("DanceCard", 0) != 0) continue;
+      ++cards;
+      EXPECT_LE(r.y + r.h, bannerTop + 0.5f) << width << "x" << height << ": " << name << " under the banner";
+    }
+    EXPECT_EQ(cards, 6) << width << "x" << height;
   }
 }
 

@@ -25,6 +25,9 @@ class GenericSingleton : public engine::Behaviour {
     return singletonInstance.get();
   }
 
+  // The registered one, without creating one.
+  static T* existing() { return singletonInstance.get(); }
+
   // The creation step. Derived classes that override it call this first.
   void awake() override {
     T* registered = singletonInstance.get();

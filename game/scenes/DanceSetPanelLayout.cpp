@@ -19,6 +19,7 @@
 #include "game/shops/StageListItem.h"
 #include "game/base/LocalizedFont.h"
 #include "game/base/LocalizedText.h"
+#include "game/ui/BannerRoom.h"
 #include "game/ui/TouchBlock.h"
 #include "game/ui/TouchSaver.h"
 
@@ -261,6 +262,7 @@ LCDanceSet& buildDanceSetPanel(engine::World& world, engine::Object& canvas, Met
   // The scene is still being built: the catalogue has not registered itself yet.
   const ConceptDataManager* catalogue = world.findObjectOfType<ConceptDataManager>();
   engine::Object& root = span(world, canvas, "DanceSetPanel", 0, 0, 1, 1);
+  root.addComponent<BannerRoom>();
   picture(root, "Textures/UI/Backdrop", {1, 1, 1, 1}).rounded = false;
   root.addComponent<TouchSaver>();
   auto& panel = root.addComponent<LCDanceSet>();

@@ -238,6 +238,14 @@ void AdsManager::requestRewardVideoAny(AdsAction success, AdsAction fail, AdsAct
   startRoutine(rewardedRoutine(allTypes(), std::move(success), std::move(fail), std::move(cancel)));
 }
 
+float AdsManager::bannerHeight() const {
+  float height = 0;
+  for (const auto& [type, module] : adsList) {
+    if (module) height = std::max(height, module->bannerHeight());
+  }
+  return height;
+}
+
 engine::Routine AdsManager::bannerRoutine() {
   const std::vector<AdsType> types = allTypes();
   for (;;) {

@@ -38,6 +38,8 @@ class AdsModule {
   virtual void loadBanner() = 0;
   virtual void showBanner() = 0;
   virtual void hideBanner() = 0;
+  // The room the banner takes at the bottom while it is drawn (canvas units, 0 when none).
+  virtual float bannerHeight() const { return 0; }
   virtual void loadInterstitial() = 0;
   virtual bool isInterstitialReady() const = 0;
   virtual void loadRewardVideo() = 0;
@@ -100,6 +102,7 @@ class AdmobModule : public AdsModule {
   void loadBanner() override;
   void showBanner() override;
   void hideBanner() override;
+  float bannerHeight() const override { return bannerView ? bannerView->shownHeight() : 0.0f; }
   void loadInterstitial() override;
   bool isInterstitialReady() const override;
   void loadRewardVideo() override;
@@ -136,6 +139,8 @@ class AdsManager : public GenericSingleton<AdsManager> {
   void useNetwork(std::shared_ptr<AdNetwork> network, std::optional<engine::RuntimePlatform> asPlatform = std::nullopt);
 
   void initialize();
+  // The room a banner takes at the screen's bottom while one is drawn (canvas units, 0 when none).
+  float bannerHeight() const;
   void loadBanners();
   void loadInterstitials();
   void loadRewardVideos();

@@ -159,6 +159,9 @@ class FakeBanner : public BannerAd {
   void hide() override {
     if (mS->banner == this) mS->bannerVisible = false;
   }
+  float shownHeight() const override {
+    return mS->banner == this && mS->bannerRoot && mS->bannerRoot->activeSelf() ? FakeAdNetwork::kBannerHeight : 0.0f;
+  }
   void destroy() override {
     if (mS->banner != this) return;
     mS->banner = nullptr;
@@ -233,7 +236,7 @@ void FakeAdNetwork::Shared::build() {
   const engine::Color ink{1, 1, 1, 1};
   if (!bannerRoot) {
     // A full-width strip along the bottom edge, like the phone's adaptive banner.
-    engine::Object& root = control(world, nullptr, "FakeAdBanner", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150});
+    engine::Object& root = control(world, nullptr, "FakeAdBanner", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kBannerHeight});
     picture(root, "Pictures/FakeAdBanner");
     text(world, root, "Caption", {0.5f, 0.5f}, {60, 18}, {720, 60}, 40, ink).text = L("Ads_Fake_Banner_Title");
     text(world, root, "Line", {0.5f, 0.5f}, {60, -34}, {720, 44}, 28, {0.85f, 0.95f, 1, 1}).text = L("Ads_Fake_Banner_Line");

@@ -33,6 +33,7 @@ class FakeAdNetwork : public AdNetwork {
   static constexpr float kSlowLoadSeconds = 2;
   // The stand-in video's length: long enough to close it early on purpose.
   static constexpr float kVideoSeconds = 5;
+  static constexpr float kBannerHeight = 150;  // canvas units along the bottom edge
   static constexpr const char* kNoFillMessage = "No fill: the test network has no advertisement to show";
 
   explicit FakeAdNetwork(FakeAdsMode mode);

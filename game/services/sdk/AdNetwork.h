@@ -37,6 +37,9 @@ class BannerAd {
   virtual void show() = 0;
   virtual void hide() = 0;
   virtual void destroy() = 0;
+  // The height (canvas units) the banner covers along the screen's bottom edge while it is drawn;
+  // 0 while it is hidden or has nothing to show. Panels leave that much room under them.
+  virtual float shownHeight() const { return 0; }
 };
 
 class InterstitialAd {

@@ -1,0 +1,18 @@
+// Keeps a panel that fills the screen clear of the advertisement banner: while one is drawn along
+// the screen's bottom edge, the panel's rectangle starts above it, so no row of the panel hides
+// under the banner.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace game {
+
+class BannerRoom : public engine::Behaviour {
+ public:
+  void update() override;
+
+ private:
+  float mRoom = -1;
+};
+
+}  // namespace game
