@@ -105,23 +105,23 @@ void buildCreditBody(engine::World& world, engine::Object& credit) {
 }
 
 void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
-  engine::Object& p = panel(world, root, "SettingPopup", 860, 1280);
+  engine::Object& p = panel(world, root, "SettingPopup", 860, 1160);
   popup.settingPopup = p;
-  label(world, p, "Title", 0, -550, 700, 110, 64, "Setting_Title").bold = true;
+  label(world, p, "Title", 0, -500, 700, 100, 64, "Setting_Title").bold = true;
   // Room round the caption: "Close" and "닫기" sit inside their button, not against its edges.
-  popup._sClose = button(world, p, "Close", 325, -560, 150, 100, "Popup_Btn_Close", kQuietButton);
+  popup._sClose = button(world, p, "Close", 325, -505, 150, 100, "Popup_Btn_Close", kQuietButton);
   if (auto* caption = popup._sClose->object().getComponentInChildren<engine::Text>()) {
     caption->fontSize = 34;
     caption->object().getComponent<engine::RectTransform>()->sizeDelta = {116, 72};
   }
-  popup._sRanking = button(world, p, "Ranking", 0, -420, 640, 124, "Setting_Ranking");
-  popup._sCoupon = button(world, p, "Coupon", 0, -278, 640, 124, "Setting_Coupon");
+  popup._sRanking = button(world, p, "Ranking", 0, -380, 640, 116, "Setting_Ranking");
+  popup._sCoupon = button(world, p, "Coupon", 0, -248, 640, 116, "Setting_Coupon");
   // A switch with its state in words beside it, where the knob never covers it.
   auto switchRow = [&](const char* name, float y, const char* key, engine::Ref<engine::Button>& button_,
                        engine::Ref<engine::Toggle>& toggle_) {
-    button_ = button(world, p, name, -110, y, 420, 124, key);
-    engine::Object& state = label(world, p, std::string(name) + "State", 150, y, 100, 110, 36, "Setting_Sound_On").object();
-    engine::Object& toggle = box(world, p, std::string(name) + "Toggle", 265, y, 120, 110);
+    button_ = button(world, p, name, -110, y, 420, 116, key);
+    engine::Object& state = label(world, p, std::string(name) + "State", 150, y, 100, 104, 36, "Setting_Sound_On").object();
+    engine::Object& toggle = box(world, p, std::string(name) + "Toggle", 265, y, 120, 104);
     toggle.addComponent<engine::Image>().color = kQuietButton;
     toggle_ = toggle.addComponent<engine::Toggle>();
     toggle_->onValueChanged.addListener([state = engine::Ref<engine::Object>(state)](bool on) {
@@ -131,15 +131,15 @@ void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
       }
     });
   };
-  switchRow("SoundMute", -136, "Setting_Sound", popup._sSoundMute, popup._sSoundMuteToggle);
+  switchRow("SoundMute", -116, "Setting_Sound", popup._sSoundMute, popup._sSoundMuteToggle);
   // Each tile's value on its cell, for a player learning which dancers merge.
-  switchRow("TileValues", 6, "Setting_TileValues", popup._sTileValues, popup._sTileValuesToggle);
+  switchRow("TileValues", 16, "Setting_TileValues", popup._sTileValues, popup._sTileValuesToggle);
   // "Language: 한국어": each press steps to the next choice.
-  popup._sLanguage = button(world, p, "Language", 0, 148, 640, 124, "Setting_Language");
-  popup._sCredit = button(world, p, "Credit", 0, 290, 640, 124, "Setting_Credit");
-  popup._sExitGame = button(world, p, "ExitGame", 0, 432, 640, 124, "Setting_ExitGame", kQuietButton);
+  popup._sLanguage = button(world, p, "Language", 0, 148, 640, 116, "Setting_Language");
+  popup._sCredit = button(world, p, "Credit", 0, 280, 640, 116, "Setting_Credit");
+  popup._sExitGame = button(world, p, "ExitGame", 0, 412, 640, 116, "Setting_ExitGame", kQuietButton);
   LocalizedText& version =
-      *label(world, p, "Version", 0, 560, 700, 60, 32, "Setting_Version").object().getComponent<LocalizedText>();
+      *label(world, p, "Version", 0, 525, 700, 56, 32, "Setting_Version").object().getComponent<LocalizedText>();
   version.textArgument = gameVersion();
   version.UpdateLocalizedText();
   p.setActive(false);
