@@ -292,7 +292,7 @@ void StageLayout::fitWalk(const std::function<bool(const engine::ScreenRect&)>& 
     mWalkSizes = std::array<engine::Vec3, 3>{t.localScale(), lamp ? lamp->transform().localScale() : engine::Vec3::one(),
                                              pool ? pool->transform().localScale() : engine::Vec3::one()};
   }
-  const auto [size, lampSize, poolSize] = *mWalkSizes;
+  const engine::Vec3 size = (*mWalkSizes)[0], lampSize = (*mWalkSizes)[1], poolSize = (*mWalkSizes)[2];
   auto resize = [&](float share) {
     t.setLocalScale(size * share);
     if (lamp) lamp->transform().setLocalScale(lampSize * share);
