@@ -243,4 +243,33 @@ TEST_F(BoardLayoutTest, TheDanceSetPagesLeaveRoomForTheBanner) {
   }
 }
 
+// The shop's card keeps whole between the screen's top and the banner: in a short landscape
+// window it is drawn smaller rather than running under the banner.
+TEST_F(BoardLayoutTest, TheShopsCardStandsWholeAboveTheBanner) {
+  startScene();
+  frames(1);
+  std::shared_ptr<game::FakeAdNetwork> fake =
+      game::installFakeAds(game::FakeAdsMode::watch, game::MetroGame::holdStillUnderFullScreenAds());
+  game::AdsManager::instance()->initialize();
+  ASSERT_TRUE(board().shopButton->press());
+  game::AdsManager::instance()->requestBannerShowTarget(game::AdsType::Admob);
+  for (int i = 0; i < 120 && !fake->bannerVisible(); ++i) frames(1);
+  ASSERT_TRUE(fake->bannerVisible());
+  for (auto [width, height] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{800, 800}, std::pair{2400, 1080}}) {
+    input().setScreen(width, height, 96);
+    frames(30);
+    const engine::CanvasLayout layout(width, height);
+    const float bannerTop = static_cast<float>(height) - game::FakeAdNetwork::kBannerHeight * layout.scale();
+    std::vector<std::pair<std::string, engine::ScreenRect>> shown;
+    controls(*engine().world().find("Shop"), layout.screen(), layout, shown);
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [name, r] : shown) {
+      if (name != "Card") continue;
+      EXPECT_GE(r.y, 0) << width << "x" << height;
+      EXPECT_LE(r.y + r.h, bannerTop + 0.5f) << width << "x" << height << ": the card runs under the banner";
+      EXPECT_GE(r.h, 0.6f * bannerTop) << width << "x" << height << ": the card stays large";
+    }
+  }
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ class Behaviour {
   virtual void onDestroy() {}                // at the end of the frame that destroyed it
 
   Object& object() const;                    // asserts that it is attached
+  bool attached() const { return mObject != nullptr; }
   Transform& transform() const;
   bool enabled() const { return mEnabled; }
   void setEnabled(bool enabled);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Object.h"
 #include "engine/ui/Controls.h"
 
 namespace engine {
@@ -12,14 +13,24 @@ CanvasLayout::CanvasLayout(int screenWidth, int screenHeight)
       mScale(std::min(mWidth / kReferenceWidth, mHeight / kLandscapeHeight)),
       mFitScale(std::min(mWidth / kReferenceWidth, mHeight / kReferenceHeight)) {}
 
+float CanvasLayout::scaleOf(const RectTransform& rect) const {
+  float k = rect.contentScale;
+  if (!rect.attached()) return mScale * k;
+  for (const Object* o = rect.object().transform().parent(); o; o = o->transform().parent()) {
+    if (const auto* r = o->getComponent<RectTransform>()) k *= r->contentScale;
+  }
+  return mScale * k;
+}
+
 ScreenRect CanvasLayout::place(const RectTransform& r, const ScreenRect& parent) const {
   // Anchors and positions count upward from the parent's bottom-left corner, as the scenes
   // describe them; the result is flipped to the screen's top-left origin at the end.
   const Vec2 anchorMin{parent.w * r.anchorMin.x, parent.h * r.anchorMin.y};
   const Vec2 anchorMax{parent.w * r.anchorMax.x, parent.h * r.anchorMax.y};
-  const Vec2 size = (anchorMax - anchorMin) + r.sizeDelta * mScale;
+  const float scale = scaleOf(r);
+  const Vec2 size = (anchorMax - anchorMin) + r.sizeDelta * scale;
   const Vec2 pivotAt = anchorMin + Vec2{(anchorMax.x - anchorMin.x) * r.pivot.x, (anchorMax.y - anchorMin.y) * r.pivot.y} +
-                       r.anchoredPosition * mScale;
+                       r.anchoredPosition * scale;
   const Vec2 min{pivotAt.x - size.x * r.pivot.x, pivotAt.y - size.y * r.pivot.y};
   return {parent.x + min.x, parent.y + parent.h - (min.y + size.y), size.x, size.y};
 }

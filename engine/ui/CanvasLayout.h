@@ -31,6 +31,9 @@ class CanvasLayout {
 
   // Screen pixels per canvas pixel.
   float scale() const { return mScale; }
+  // Screen pixels per canvas pixel for `rect`: the canvas's scale times the content scale of the
+  // control and of every control it lies in.
+  float scaleOf(const RectTransform& rect) const;
   // The whole screen as the root controls' parent.
   ScreenRect screen() const { return {0, 0, mWidth, mHeight}; }
   // `rect` placed inside `parent`.

@@ -19,6 +19,9 @@ class RectTransform : public Behaviour {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition;
   Vec2 sizeDelta{100, 100};
+  // This control and everything in it at this share of the canvas's scale (sizes, offsets and
+  // texts): a card of a fixed design that must fit a smaller room.
+  float contentScale = 1;
 };
 
 class World;

@@ -12,6 +12,7 @@
 #include "game/shops/ShopElement.h"
 #include "game/base/LocalizedFont.h"
 #include "game/base/LocalizedText.h"
+#include "game/ui/BannerRoom.h"
 #include "game/ui/TouchBlock.h"
 #include "game/ui/TouchSaver.h"
 
@@ -219,6 +220,7 @@ LCShop& buildShopPanel(engine::World& world, engine::Object& canvas, const ShopD
   full.anchorMin = {0, 0};
   full.anchorMax = {1, 1};
   full.sizeDelta = {0, 0};
+  root.addComponent<BannerRoom>();
   picture(root, "Textures/UI/Backdrop").rounded = false;
   // The backdrop takes the clicks that miss the card, so nothing under the shop is pressed.
   root.addComponent<engine::Button>();
@@ -230,6 +232,7 @@ LCShop& buildShopPanel(engine::World& world, engine::Object& canvas, const ShopD
   engine::Object& card = control(world, root, "Card", kCentre, {0, 0}, {1040, 1180});
   card.addComponent<engine::Image>().color = kCard;
   card.addComponent<TouchSaver>();
+  card.addComponent<ShrinkToFit>();  // within a short landscape window over the banner
 
   shop.returnButton =
       button(world, card, "ReturnButton", kTopLeft, {24, -14}, {88, 88}, Color::white(), "Textures/UI/Return");

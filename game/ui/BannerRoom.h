@@ -16,3 +16,15 @@ class BannerRoom : public engine::Behaviour {
 };
 
 }  // namespace game
+
+namespace game {
+
+// Keeps a card of a fixed design whole inside its parent: when the parent is smaller than the card
+// (a landscape window with the banner up), the card and all it holds are drawn smaller.
+class ShrinkToFit : public engine::Behaviour {
+ public:
+  float margin = 16;  // canvas units kept free round the card
+  void update() override;
+};
+
+}  // namespace game

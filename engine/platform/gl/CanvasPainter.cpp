@@ -169,7 +169,7 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     r = {px - (px - r.x) * k.x, py - (py - r.y) * k.y, r.w * k.x, r.h * k.y};
   }
   ImDrawList& dl = mGui.drawList();
-  const float s = layout.scale();
+  const float s = layout.scaleOf(*rectTransform);
 
   auto* button = o.getComponent<Button>();
   auto* toggle = o.getComponent<Toggle>();
