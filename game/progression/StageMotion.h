@@ -13,18 +13,36 @@ namespace game {
 // Bars whose heights follow band levels. `levels` hands over the levels of this frame, or nullptr
 // while no analysis runs (the bars then sink to their resting height). It only reads them: the
 // music's one spectrum listener stays with whoever holds it.
+// Scales band levels for display, each band against its own recent average, so a band whose
+// level hovers about 0.02 with spikes to 0.3 moves its bar as much as the kick's band that runs to
+// 3 and more: the average stands at `averageShare` of the bar and anything from `1 / averageShare`
+// times it up fills it. The levels themselves are untouched. The average follows the band over
+// about `averageSeconds`; an average below `quietest` counts as silence.
+class BandDisplay {
+ public:
+  float averageSeconds = 1.5f;
+  float averageShare = 0.45f;
+  float quietest = 0.005f;
+  // This frame's display levels, 0..1, one per band.
+  const std::vector<float>& update(const std::vector<float>& levels, float dt);
+  void reset() { mAverage.clear(); }
+
+ private:
+  std::vector<float> mAverage, mShown;
+};
+
 class LedWall : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::Object>> bars;  // unit-high bars, scaled in y
   std::function<const std::vector<float>*()> levels;
   float restHeight = 2;
-  float heightPerLevel = 1.0f;
   float maxHeight = 26;
   float fallPerSecond = 60;
+  BandDisplay display;
 
   void update() override;
-  // The height of bar `i` for these levels (bars beyond the levels rest).
-  float targetHeight(const std::vector<float>* levels, size_t i) const;
+  // The height of a bar shown at `level` (0..1 of the display's range).
+  float targetHeight(float level) const;
 };
 
 // Turns its object about the vertical axis.
