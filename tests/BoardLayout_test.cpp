@@ -137,9 +137,6 @@ TEST_F(BoardLayoutTest, TheFeverControlsOverlapNoOtherControl) {
   startScene();
   frames(1);
   board().SwitchFeaver(true);
-  auto overlap = [](const engine::ScreenRect& a, const engine::ScreenRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  };
   for (auto [width, height] : sizes) {
     input().setScreen(width, height, 96);
     frames(3);
@@ -153,7 +150,7 @@ TEST_F(BoardLayoutTest, TheFeverControlsOverlapNoOtherControl) {
     ASSERT_GE(fever.size(), 5u);
     for (const auto& [name, r] : fever) {
       for (const auto& [otherName, o] : others) {
-        EXPECT_FALSE(overlap(r, o)) << width << "x" << height << ": " << name << " over " << otherName;
+        EXPECT_FALSE(r.overlaps(o)) << width << "x" << height << ": " << name << " over " << otherName;
       }
     }
   }
@@ -174,9 +171,6 @@ TEST_F(BoardLayoutTest, EveryDecorationStandsWholeInViewAndClearOfTheInterfaceAn
     decorations.push_back(stage.gameObject.get());
   }
   ASSERT_EQ(decorations.size(), 8u);
-  auto overlap = [](const engine::ScreenRect& a, const engine::ScreenRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  };
   for (auto [width, height] : sizes) {
     input().setScreen(width, height, 96);
     frames(3);
@@ -206,8 +200,8 @@ TEST_F(BoardLayoutTest, EveryDecorationStandsWholeInViewAndClearOfTheInterfaceAn
         EXPECT_GE(r.y, 0) << where.str();
         EXPECT_LE(r.x + r.w, static_cast<float>(width)) << where.str();
         EXPECT_LE(r.y + r.h, static_cast<float>(height)) << where.str();
-        EXPECT_FALSE(overlap(r, boardRect)) << where.str() << " over the board";
-        for (const auto& [name, c] : shown) EXPECT_FALSE(overlap(r, c)) << where.str() << " over " << name;
+        EXPECT_FALSE(r.overlaps(boardRect)) << where.str() << " over the board";
+        for (const auto& [name, c] : shown) EXPECT_FALSE(r.overlaps(c)) << where.str() << " over " << name;
       }
       frames(200);  // the lead dancer walks on
     }

@@ -18,6 +18,7 @@ struct ScreenRect {
   bool contains(Vec2 topLeftPoint) const {
     return topLeftPoint.x >= x && topLeftPoint.x < x + w && topLeftPoint.y >= y && topLeftPoint.y < y + h;
   }
+  bool overlaps(const ScreenRect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 

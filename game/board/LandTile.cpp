@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Components.h"
+#include "game/board/Tile.h"
 #include "game/progression/GameSetting.h"
 
 namespace game {
@@ -39,9 +40,7 @@ void LandTile::refreshValue() {
   auto* text = label->getComponent<engine::TextMesh>();
   if (!text) return;
   text->text = shown ? std::to_string(value) : std::string();
-  // Long numbers get smaller characters so they stay on the cell.
-  const size_t digits = text->text.size();
-  text->characterSize = digits <= 3 ? 1.0f : 3.0f / static_cast<float>(digits);
+  text->characterSize = Tile::characterSizeFor(text->text.size());
 }
 
 void LandTile::initialize() {

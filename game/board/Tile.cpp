@@ -57,9 +57,7 @@ void Tile::setValue(int newValue) {
   if (auto* face = object().getComponentInChildren<engine::TextMesh>(true)) {
     face->text = value > 0 ? std::to_string(value) : std::string();
     face->color = textColor(value);
-    // Long numbers get smaller characters so they stay on the tile.
-    const size_t digits = face->text.size();
-    face->characterSize = digits <= 3 ? 1.0f : 3.0f / static_cast<float>(digits);
+    face->characterSize = characterSizeFor(face->text.size());
   }
 }
 

@@ -23,6 +23,9 @@ class Tile : public engine::Behaviour {
   static std::string materialName(int value) { return "Materials/" + std::to_string(value); }
   // The colour of the number written on a tile of `value`, readable on its material.
   static engine::Color textColor(int value);
+  // The character size that keeps a number of `digits` on its tile: long numbers get smaller
+  // characters (also the board's value labels on their cells).
+  static float characterSizeFor(size_t digits) { return digits <= 3 ? 1.0f : 3.0f / static_cast<float>(digits); }
 };
 
 }  // namespace game

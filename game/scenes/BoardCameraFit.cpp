@@ -39,10 +39,6 @@ engine::ScreenRect boardOnScreen(const engine::Transform& camera, float fieldOfV
   return {left, top, rightmost - left, bottom - top};
 }
 
-bool overlaps(const engine::ScreenRect& a, const engine::ScreenRect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 // Whether `o` or a shown child of it lies over `board`.
 bool covers(const engine::Object& o, const engine::ScreenRect& parent, const engine::CanvasLayout& layout,
             const engine::ScreenRect& board) {
@@ -50,7 +46,7 @@ bool covers(const engine::Object& o, const engine::ScreenRect& parent, const eng
   const auto* rect = o.getComponent<engine::RectTransform>();
   if (!rect) return false;
   const engine::ScreenRect r = layout.place(*rect, parent);
-  if (overlaps(r, board)) return true;
+  if (r.overlaps(board)) return true;
   for (const engine::Object* child : o.transform().children()) {
     if (covers(*child, r, layout, board)) return true;
   }

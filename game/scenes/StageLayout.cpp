@@ -24,14 +24,17 @@ constexpr float kFloorY = -2.2f;
 constexpr float kMargin = 4;
 // The shares of its own size a decoration may shrink to, tried in turn.
 constexpr float kShrink[] = {1.0f, 0.88f, 0.77f, 0.67f, 0.58f, 0.5f, 0.43f, 0.37f, 0.32f};
-// Moves along the floor tried at each size, nearest first (world units: x across the screen, z
-// toward the camera).
-constexpr float kShiftX[] = {0, 5, -5, 10, -10, 15, -15, 20, -20, 30, -30};
-constexpr float kShiftZ[] = {0, 8, -8, 16};
-
 struct Bounds {
   engine::Vec3 min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
   bool empty() const { return min.x > max.x; }
+  void add(engine::Vec3 p) {
+    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+  }
+  // Corner `i` (0..7): bit 0 picks x, bit 1 y, bit 2 z.
+  engine::Vec3 corner(int i) const {
+    return {(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
+  }
 };
 
 // The box round a library mesh in its own coordinates, found once per mesh.
@@ -41,10 +44,7 @@ const Bounds& meshBounds(const std::string& name) {
   if (it != cache.end()) return it->second;
   Bounds b;
   if (auto mesh = engine::ModelLibrary::shared().mesh(name)) {
-    for (const engine::Vertex& v : mesh->vertices) {
-      b.min = {std::min(b.min.x, v.position.x), std::min(b.min.y, v.position.y), std::min(b.min.z, v.position.z)};
-      b.max = {std::max(b.max.x, v.position.x), std::max(b.max.y, v.position.y), std::max(b.max.z, v.position.z)};
-    }
+    for (const engine::Vertex& v : mesh->vertices) b.add(v.position);
   }
   return cache.emplace(name, b).first->second;
 }
@@ -54,17 +54,10 @@ void worldCorners(const engine::Object& o, std::vector<engine::Vec3>& out) {
   if (const auto* r = o.getComponent<engine::Renderer>(); r && !r->mesh.empty()) {
     const Bounds& b = meshBounds(r->mesh);
     if (!b.empty()) {
-      for (int i = 0; i < 8; ++i) {
-        const engine::Vec3 local{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
-        out.push_back(o.transform().transformPoint(local));
-      }
+      for (int i = 0; i < 8; ++i) out.push_back(o.transform().transformPoint(b.corner(i)));
     }
   }
   for (const engine::Object* child : o.transform().children()) worldCorners(*child, out);
-}
-
-bool overlaps(const engine::ScreenRect& a, const engine::ScreenRect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 void collectControls(const engine::Object& o, const engine::ScreenRect& parent, const engine::CanvasLayout& layout,
@@ -162,6 +155,15 @@ engine::ScreenRect unite(const std::optional<engine::ScreenRect>& a, const engin
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// How a clear place rates (lower is better): the share of it the decorations placed before already
+// cover, then a little for how far it moved.
+float placeScore(const engine::ScreenRect& r, const std::vector<engine::ScreenRect>& taken, engine::Vec3 move, bool& apart) {
+  float crowd = 0;
+  for (const engine::ScreenRect& other : taken) crowd += overlapArea(r, other);
+  apart = crowd == 0;
+  return crowd / std::max(1.0f, r.w * r.h) + 0.0005f * std::sqrt(move.x * move.x + move.z * move.z);
+}
+
 // The moves along the floor a decoration may make, nearest first: small steps round its own
 // place, then every point of a coarse grid over the stage's floor behind and beside the board
 // (nearer the camera than the board's middle a decoration would loom over the interface).
@@ -193,7 +195,7 @@ void StageLayout::fit(int width, int height) {
   auto clearRect = [&](const engine::ScreenRect& r) {
     if (r.x < kMargin || r.y < kMargin || r.x + r.w > w - kMargin || r.y + r.h > h - kMargin) return false;
     const engine::ScreenRect padded{r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin};
-    return std::none_of(controls.begin(), controls.end(), [&](const engine::ScreenRect& c) { return overlaps(padded, c); });
+    return std::none_of(controls.begin(), controls.end(), [&](const engine::ScreenRect& c) { return padded.overlaps(c); });
   };
   // What the decorations fitted so far cover: a later one prefers a place apart from them.
   std::vector<engine::ScreenRect> taken;
@@ -217,23 +219,17 @@ void StageLayout::fit(int width, int height) {
       worldCorners(*e->object, corners);
     }
     if (corners.empty()) continue;
-    engine::Vec3 lo = corners.front(), hi = corners.front();
-    for (const engine::Vec3& c : corners) {
-      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
-      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
-    }
+    Bounds box;
+    for (const engine::Vec3& c : corners) box.add(c);
     // Shrinking happens about the floor point under the group's middle, so a hanging piece comes
     // down as it shrinks and a standing one keeps its feet on the floor.
-    const engine::Vec3 pivot{(lo.x + hi.x) / 2, kFloorY, (lo.z + hi.z) / 2};
+    const engine::Vec3 pivot{(box.min.x + box.max.x) / 2, kFloorY, (box.min.z + box.max.z) / 2};
     // Scaling every member about the pivot and moving it moves each corner the same way (the
     // decorations' parents stand at the origin unturned), so a place is judged from the box round
     // the corners found once: its eight corners, moved, hold every point of the group.
     std::vector<engine::Vec3> moved(8);
     auto judge = [&](float share, engine::Vec3 move) {
-      for (int i = 0; i < 8; ++i) {
-        const engine::Vec3 c{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        moved[static_cast<size_t>(i)] = pivot + (c - pivot) * share + move;
-      }
+      for (int i = 0; i < 8; ++i) moved[static_cast<size_t>(i)] = pivot + (box.corner(i) - pivot) * share + move;
       return project(moved, *camera, width, height);
     };
     auto placeAt = [&](float share, engine::Vec3 move) {
@@ -246,21 +242,18 @@ void StageLayout::fit(int width, int height) {
     };
     const std::vector<engine::Vec3> moves = floorMoves(pivot);
     std::optional<std::pair<float, engine::Vec3>> best;
-    std::optional<engine::ScreenRect> bestRect;
     for (float share : kShrink) {
       float bestScore = 1e9f;
       for (const engine::Vec3& move : moves) {
         const std::optional<engine::ScreenRect> r = judge(share, move);
         if (!r || !clearRect(*r)) continue;
-        float crowd = 0;
-        for (const engine::ScreenRect& other : taken) crowd += overlapArea(*r, other);
-        const float score = crowd / std::max(1.0f, r->w * r->h) + 0.0005f * std::sqrt(move.x * move.x + move.z * move.z);
+        bool apart = false;
+        const float score = placeScore(*r, taken, move, apart);
         if (score < bestScore) {
           bestScore = score;
           best = {share, move};
-          bestRect = r;
         }
-        if (crowd == 0) break;  // the nearest place apart from the others
+        if (apart) break;  // the nearest place apart from the others
       }
       if (best) break;
     }
@@ -306,7 +299,7 @@ void StageLayout::fitWalk(const std::function<bool(const engine::ScreenRect&)>& 
   };
   // The box round the dancer (turned either way along its walk) and its pool, found once where the
   // dancer stands; a walk from a to b at a share of the size moves and scales that box.
-  engine::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  Bounds box;
   {
     const engine::Quat facing = t.localRotation();
     const engine::Vec3 scale = t.localScale();
@@ -318,14 +311,11 @@ void StageLayout::fitWalk(const std::function<bool(const engine::ScreenRect&)>& 
       worldCorners(w->object(), corners);
     }
     if (pool) worldCorners(pool->object(), corners);
-    for (const engine::Vec3& c : corners) {
-      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
-      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
-    }
+    for (const engine::Vec3& c : corners) box.add(c);
     t.setLocalRotation(facing);
     t.setLocalScale(scale);
   }
-  if (lo.x > hi.x) return;
+  if (box.empty()) return;
   const engine::Vec3 feet = t.position();
   std::vector<engine::Vec3> moved(8);
   float share = 1;
@@ -333,10 +323,7 @@ void StageLayout::fitWalk(const std::function<bool(const engine::ScreenRect&)>& 
     std::optional<engine::ScreenRect> all;
     for (float x : {a, (a + b) / 2, b}) {
       const engine::Vec3 shift{x - feet.x, 0, z - feet.z};
-      for (int i = 0; i < 8; ++i) {
-        const engine::Vec3 c{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        moved[static_cast<size_t>(i)] = feet + (c - feet) * share + shift;
-      }
+      for (int i = 0; i < 8; ++i) moved[static_cast<size_t>(i)] = feet + (box.corner(i) - feet) * share + shift;
       const std::optional<engine::ScreenRect> r = project(moved, *camera, width, height);
       if (!r) return std::nullopt;
       all = unite(all, *r);
@@ -351,27 +338,26 @@ void StageLayout::fitWalk(const std::function<bool(const engine::ScreenRect&)>& 
   for (float tried : kShrink) {
     share = tried;
     for (float narrow : {0.0f, 0.25f, 0.4f, 0.5f}) {
-      std::optional<std::pair<float, engine::Vec3>> best;
+      std::optional<engine::Vec3> best;
       float bestScore = 1e9f;
       for (const engine::Vec3& move : moves) {
         z = start.z + move.z;
         const float a = from + (to - from) * narrow + move.x, b = to - (to - from) * narrow + move.x;
         const std::optional<engine::ScreenRect> r = sweep(a, b);
         if (!r || !clear(*r)) continue;
-        float crowd = 0;
-        for (const engine::ScreenRect& other : taken) crowd += overlapArea(*r, other);
-        const float score = crowd / std::max(1.0f, r->w * r->h) + 0.0005f * std::sqrt(move.x * move.x + move.z * move.z);
+        bool apart = false;
+        const float score = placeScore(*r, taken, move, apart);
         if (score < bestScore) {
           bestScore = score;
-          best = {0, move};
+          best = move;
         }
-        if (crowd == 0) break;
+        if (apart) break;
       }
       if (best) {
         resize(share);
-        z = start.z + best->second.z;
-        w->fromX = from + (to - from) * narrow + best->second.x;
-        w->toX = to - (to - from) * narrow + best->second.x;
+        z = start.z + best->z;
+        w->fromX = from + (to - from) * narrow + best->x;
+        w->toX = to - (to - from) * narrow + best->x;
         found = true;
         break;
       }
