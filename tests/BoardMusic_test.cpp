@@ -26,6 +26,25 @@ class BoardMusicTest : public test::BoardSceneFixture {
  protected:
   BGMPlayer& music() { return *BGMPlayer::instance; }
   game::GridSelection& grid() { return *board().gridSelection; }
+
+  // Steps `count` frames and returns how far the cells' lights swing. Every cell shows the music's
+  // second band as the LED wall shows its bands: against the band's own recent average.
+  float cellLightSwing(int count) {
+    grid().spectrumDisplay.reset();
+    game::BandDisplay expected;
+    float lowest = 1, highest = 0;
+    for (int f = 0; f < count; ++f) {
+      frames(1);
+      const float lit = expected.update(music().visualScale, engine().time().deltaTime())[1];
+      for (const game::GridSelectionItem* item : grid().items()) {
+        EXPECT_FLOAT_EQ(item->image->color.a, lit) << "frame " << f;
+        if (item->image->color.a != lit) return 0;
+      }
+      lowest = std::min(lowest, lit);
+      highest = std::max(highest, lit);
+    }
+    return highest - lowest;
+  }
 };
 
 TEST_F(BoardMusicTest, TheMountedRemixPlaysAndTheCellLightsFollowItsSecondBand) {
@@ -44,18 +63,7 @@ TEST_F(BoardMusicTest, TheMountedRemixPlaysAndTheCellLightsFollowItsSecondBand) 
 
   const auto items = grid().items();
   ASSERT_EQ(items.size(), 16u);
-  float lowest = 1, highest = 0;
-  for (int f = 0; f < 240; ++f) {
-    frames(1);
-    const float band1 = music().visualScale[1];
-    for (const game::GridSelectionItem* item : items) {
-      ASSERT_FLOAT_EQ(item->image->color.a, std::min(1.0f, band1)) << "frame " << f;
-    }
-    const float lit = std::min(1.0f, band1);
-    lowest = std::min(lowest, lit);
-    highest = std::max(highest, lit);
-  }
-  EXPECT_GT(highest - lowest, 0.3f) << "the lights pulse with the music";
+  EXPECT_GT(cellLightSwing(240), 0.5f) << "the lights pulse with the music";
 
   // Once the music stops the bands fall to 0 and the pads go back to their own colour.
   music().Stop();
@@ -125,15 +133,7 @@ TEST_F(BoardMusicTest, TheGridTakesTheMusicBackOnceTheRemixPageHides) {
   frames(30);
   EXPECT_TRUE(music().onSpectrum);
   EXPECT_TRUE(grid().listensToMusic(music())) << "the hidden card let the music go";
-  float lowest = 1, highest = 0;
-  for (int f = 0; f < 240; ++f) {
-    frames(1);
-    const float lit = std::min(1.0f, music().visualScale[1]);
-    for (const game::GridSelectionItem* item : grid().items()) ASSERT_FLOAT_EQ(item->image->color.a, std::min(1.0f, music().visualScale[1]));
-    lowest = std::min(lowest, lit);
-    highest = std::max(highest, lit);
-  }
-  EXPECT_GT(highest - lowest, 0.3f) << "the lights pulse again";
+  EXPECT_GT(cellLightSwing(240), 0.5f) << "the lights pulse again";
 
   setBoard({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   board().changeBlockButton->press();
@@ -164,8 +164,9 @@ TEST_F(BoardMusicTest, TheSelectionViewOpensUnpaintedAndTheLightsComeBackAfterIt
   ASSERT_FALSE(board().isSelectionMode);
   frames(30);
   EXPECT_TRUE(music().onSpectrum) << "back in the normal view the lights follow the music again";
+  EXPECT_TRUE(grid().listensToMusic(music()));
   for (const game::GridSelectionItem* item : grid().items()) {
-    EXPECT_FLOAT_EQ(item->image->color.a, std::min(1.0f, music().visualScale[1]));
+    EXPECT_FLOAT_EQ(item->image->color.a, grid().spectrumDisplay.shown()[1]);
     EXPECT_FALSE(item->image->enabled()) << "outside the view the image shows as the cell's light only";
   }
 }
@@ -210,7 +211,12 @@ TEST_F(BoardMusicTest, TheDancersDanceToThePlayingRemixsTempoOnItsBeat) {
 TEST_F(BoardMusicTest, LoudMusicNeverPaintsTheSelectionViewWhite) {
   startScene();
   frames(30);
-  grid().OnSpectrum({0.5f, 3.0f});
+  // Steady loud music shows as its average; a beat far above it paints the cells opaque, and no
+  // more than that.
+  grid().spectrumDisplay.reset();
+  for (int i = 0; i < 30; ++i) grid().OnSpectrum({0.5f, 3.0f});
+  for (const game::GridSelectionItem* item : grid().items()) EXPECT_NEAR(item->image->color.a, 0.45f, 0.01f);
+  grid().OnSpectrum({0.5f, 30.0f});
   for (const game::GridSelectionItem* item : grid().items()) EXPECT_FLOAT_EQ(item->image->color.a, 1.0f);
 
   setBoard({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});

@@ -1,16 +1,19 @@
-// Every committed remix, as the game reads it: it decodes, its beat is the catalogue's tempo, it
-// loops without a click, and it is mastered like the others.
+// Every committed remix, as the game reads it: it decodes, its beat is the catalogue's tempo and
+// its first downbeat its first sample, it loops without a click, it is mastered like the others
+// (also through a phone speaker), and no two of them sound alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/audio/OggVorbis.h"
 #include "engine/audio/SpectrumAnalyzer.h"
 #include "engine/resources/Resources.h"
 #include "game/progression/ContentData.h"
+#include "tools/remixgen/Measure.h"
 
 namespace {
 
@@ -43,25 +46,9 @@ const std::vector<Remix>& remixes() {
   return all;
 }
 
-// Loudness as a player hears it: rumble counts less, presence a little more (first-order
-// filters), in dB of full scale.
-double loudnessDb(const engine::AudioClip& clip) {
-  const double a60 = std::exp(-2 * M_PI * 60.0 / clip.sampleRate);
-  const double a1500 = std::exp(-2 * M_PI * 1500.0 / clip.sampleRate);
-  double sum = 0;
-  for (int c = 0; c < clip.channels; ++c) {
-    double lp60 = 0, lp1500 = 0;
-    for (size_t i = c; i < clip.samples.size(); i += clip.channels) {
-      const double x = clip.samples[i];
-      lp60 = a60 * lp60 + (1 - a60) * x;
-      const double y = x - lp60;
-      lp1500 = a1500 * lp1500 + (1 - a1500) * y;
-      const double z = y + 0.58 * (y - lp1500);
-      sum += z * z;
-    }
-  }
-  return 10 * std::log10(sum / static_cast<double>(clip.samples.size()));
-}
+namespace measure = remixgen::measure;
+
+measure::Stereo stereo(const Remix& r) { return {r.clip.samples, r.clip.sampleRate}; }
 
 // Band 0 of the music player's defaults (the mean of bins 0-41 of a 2048-sample spectrum, x 50)
 // every `hop` frames of channel 0, over the first `seconds`.
@@ -159,19 +146,49 @@ TEST(RemixesTest, TheLoopSeamHasNoClick) {
   }
 }
 
-TEST(RemixesTest, PeaksStayUnderMinusOneDecibelAndLoudnessAgreesWithinTwo) {
-  double quietest = 0, loudest = -100;
+TEST(RemixesTest, TruePeaksStayUnderMinusOneAndLoudnessAgreesInFullAndThroughAPhoneSpeaker) {
+  double quietest = 0, loudest = -100, quietestSmall = 0, loudestSmall = -100;
   for (const Remix& r : remixes()) {
     if (r.clip.samples.empty()) continue;
-    float peak = 0;
-    for (float x : r.clip.samples) peak = std::max(peak, std::fabs(x));
-    EXPECT_LE(20 * std::log10(peak), -1.0) << r.resource;
-    EXPECT_GT(20 * std::log10(peak), -6.0) << r.resource << " is mastered too quietly";
-    const double loudness = loudnessDb(r.clip);
-    quietest = std::min(quietest == 0 ? loudness : quietest, loudness);
-    loudest = std::max(loudest, loudness);
+    const double peak = measure::truePeakDb(stereo(r));
+    EXPECT_LE(peak, -1.0) << r.resource;
+    EXPECT_GT(peak, -6.0) << r.resource << " is mastered too quietly";
+    const double full = measure::integratedLoudness(stereo(r));
+    const double small = measure::highPassedLoudness(stereo(r), 200);
+    quietest = std::min(quietest == 0 ? full : quietest, full);
+    loudest = std::max(loudest, full);
+    quietestSmall = std::min(quietestSmall == 0 ? small : quietestSmall, small);
+    loudestSmall = std::max(loudestSmall, small);
+    EXPECT_LT(measure::lowEnergyShare(stereo(r), 200), 0.7) << r.resource << ": the low end swamps the chords";
   }
-  EXPECT_LE(loudest - quietest, 2.0);
+  EXPECT_LE(loudest - quietest, 1.0) << "integrated loudness, LUFS";
+  EXPECT_LE(loudestSmall - quietestSmall, 2.0) << "loudness through a 200 Hz high-pass, LUFS";
+}
+
+TEST(RemixesTest, TheDownbeatsFallOnTheGridFromTheFirstSampleAndTheHighsStandWide) {
+  for (const Remix& r : remixes()) {
+    if (r.clip.samples.empty()) continue;
+    EXPECT_NEAR(measure::onsetPhaseMs(stereo(r), r.bpm), 0.0, 2.0) << r.resource << ": the dancers would step out of time";
+    EXPECT_LT(measure::correlationAbove(stereo(r), 300), 0.85) << r.resource << " is nearly mono";
+  }
+}
+
+TEST(RemixesTest, NoTwoRemixesShareTheirSpectrumOrTheirRhythm) {
+  std::vector<std::vector<double>> spectra, rhythms;
+  std::vector<std::string> names;
+  for (const Remix& r : remixes()) {
+    if (r.clip.samples.empty()) continue;
+    names.push_back(r.resource);
+    spectra.push_back(measure::thirdOctaveSpectrum(stereo(r)));
+    rhythms.push_back(measure::barRhythm(stereo(r), r.bpm));
+  }
+  for (size_t a = 0; a < spectra.size(); ++a) {
+    for (size_t b = a + 1; b < spectra.size(); ++b) {
+      const std::string pair = names[a] + " and " + names[b];
+      EXPECT_GE(measure::spectralDistance(spectra[a], spectra[b]), 2.0) << pair << ": third-octave spectra, dB RMS";
+      EXPECT_LT(measure::rhythmCorrelation(rhythms[a], rhythms[b]), 0.8) << pair << ": the bars' rhythm";
+    }
+  }
 }
 
 }  // namespace

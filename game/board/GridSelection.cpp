@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshBuilder.h"
@@ -189,8 +190,10 @@ void GridSelection::InitSpectrumMode() {
 
 void GridSelection::OnSpectrum(const std::vector<float>& values) {
   if (values.size() < 2) return;
-  // The band levels run past 1 on loud music; an image is never more than opaque.
-  spectrumColor = {1, 1, 1, std::clamp(values[1], 0.0f, 1.0f)};
+  // The band levels run from a few hundredths to past 1 depending on the music: the cells pulse
+  // with the band against its own recent average, and an image is never more than opaque.
+  const std::vector<float>& shown = spectrumDisplay.update(values, engine::Engine::current().time().deltaTime());
+  spectrumColor = {1, 1, 1, std::clamp(shown[1], 0.0f, 1.0f)};
   for (const auto& image : spectrumVisuals) {
     if (image) image->color = spectrumColor;
   }

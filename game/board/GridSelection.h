@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Components.h"
 #include "engine/ui/Controls.h"
+#include "game/progression/StageMotion.h"
 
 namespace game {
 
@@ -53,6 +54,8 @@ class GridSelection : public engine::Behaviour {
   engine::Ref<GridSelectionItem> selection2;
   std::vector<engine::Ref<engine::Image>> spectrumVisuals;
   engine::Color spectrumColor = engine::Color::white();
+  // The band as the cells show it: against its own recent average, so quiet music pulses too.
+  BandDisplay spectrumDisplay;
   // Set by the scene: the grid is in its music-driven mode whenever the selection view is closed
   // and no other visual (a remix card) listens to the music.
   bool spectrumModeAtStart = false;

@@ -17,14 +17,17 @@ namespace game {
 // level hovers about 0.02 with spikes to 0.3 moves its bar as much as the kick's band that runs to
 // 3 and more: the average stands at `averageShare` of the bar and anything from `1 / averageShare`
 // times it up fills it. The levels themselves are untouched. The average follows the band over
-// about `averageSeconds`; an average below `quietest` counts as silence.
+// about `averageSeconds`; an average below `quietest` counts as silence (a remix's filtered
+// intro keeps its highest bands about 0.002 between hats that reach 0.2).
 class BandDisplay {
  public:
   float averageSeconds = 1.5f;
   float averageShare = 0.45f;
-  float quietest = 0.005f;
+  float quietest = 0.0015f;
   // This frame's display levels, 0..1, one per band.
   const std::vector<float>& update(const std::vector<float>& levels, float dt);
+  // The display levels of the last update.
+  const std::vector<float>& shown() const { return mShown; }
   void reset() { mAverage.clear(); }
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "game/audio/BGMPlayer.h"
 #include "game/board/MetroGame.h"
 #include "game/progression/ConceptDataManager.h"
@@ -56,7 +57,8 @@ void RemixListItem::onDisable() {
       music->onUpdateSpectrum = nullptr;
       music->onSpectrum = false;
     }
-    rt_out_scale = rt_in_scale = {1, 1};
+    ringDisplay.reset();
+  rt_out_scale = rt_in_scale = {1, 1};
     scaleRect(rt_out.get(), rt_out_scale);
     scaleRect(rt_in.get(), rt_in_scale);
   }
@@ -121,11 +123,12 @@ void RemixListItem::Select(bool noPlay) {
 
 void RemixListItem::onSpectrum(const std::vector<float>& s) {
   if (s.size() < 2) return;
-  // The rings grow with the two lowest bands. Loud music lifts the bands far past 1, so the growth
-  // saturates: the outer ring never reaches past its card's frame.
+  // The rings grow with the two lowest bands, each shown against its own recent average (0..1),
+  // so a quiet remix pulses as clearly as a loud one and no ring reaches past its card's frame.
   // (rt_out holds the inner ring's picture and follows band 1; rt_in the outer one, band 0.)
-  auto grow = [](float level, float most) { return 1 + most * (1 - std::exp(-std::max(0.0f, level) / 2)); };
-  const float innerRing = grow(s[1], kInnerRingGrowth), outerRing = grow(s[0], kOuterRingGrowth);
+  const std::vector<float>& shown = ringDisplay.update(s, engine::Engine::current().time().deltaTime());
+  auto grow = [](float level, float most) { return 1 + most * std::clamp(level, 0.0f, 1.0f); };
+  const float innerRing = grow(shown[1], kInnerRingGrowth), outerRing = grow(shown[0], kOuterRingGrowth);
   rt_out_scale = {innerRing, innerRing};
   scaleRect(rt_out.get(), rt_out_scale);
   rt_in_scale = {outerRing, outerRing};

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/Behaviour.h"
+#include "game/progression/StageMotion.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Controls.h"
@@ -29,6 +30,8 @@ class RemixListItem : public engine::Behaviour {
   engine::Vec2 rt_out_scale{1, 1}, rt_in_scale{1, 1};
   // How much the rings grow at most over their resting size, however loud the music.
   static constexpr float kOuterRingGrowth = 0.6f, kInnerRingGrowth = 0.8f;
+  // The bands as the rings show them: each against its own recent average.
+  BandDisplay ringDisplay;
   OnSelectIndex onSelect;
   IndexCallback onMount;
   engine::Ref<engine::Button> button;  // the card itself

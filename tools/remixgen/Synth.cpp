@@ -137,7 +137,10 @@ std::vector<float> subtractive(const Patch& p, double hz, double seconds, float 
       subPhase += hz * 0.5 / kRate;
       if (subPhase >= 1) subPhase -= 1;
     }
-    if ((i & 15) == 0) filter.set(p.cutoff + p.envCutoff * std::exp(-t / p.filterDecay) * velocity, p.resonance);
+    if ((i & 15) == 0) {
+      const double wobble = p.lfoHz > 0 ? 1 + p.lfoCutoff * std::sin(2 * kPi * p.lfoHz * t) : 1;
+      filter.set((p.cutoff * wobble + p.envCutoff * std::exp(-t / p.filterDecay) * velocity), p.resonance);
+    }
     double y = filter.low(static_cast<float>(x));
     if (p.drive > 0) y = std::tanh(y * (1 + p.drive)) / std::tanh(1 + p.drive);
     out[i] = static_cast<float>(y * adsr(t, seconds, p.attack, p.decay, p.sustain, p.release) * velocity);
@@ -214,61 +217,82 @@ std::vector<float> organ(double hz, double seconds, float velocity, Rng& rng) {
   return out;
 }
 
-std::vector<float> kick(float velocity, double startHz, double endHz, double decay, Rng& rng) {
-  std::vector<float> out = frames(decay * 3.5);
+std::vector<float> kick(float velocity, double startHz, double endHz, double decay, double drive, double click, Rng& rng) {
+  std::vector<float> out = frames(decay * 3);
   double phase = 0;
+  Svf tick;
+  tick.set(3500, 0.2);
+  const double end = decay * 3;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double f = endHz + (startHz - endHz) * std::exp(-t / 0.028);
+    const double f = endHz + (startHz - endHz) * std::exp(-t / 0.03);
     phase += f / kRate;
-    const double body = std::sin(2 * kPi * phase) * std::exp(-t / decay);
-    const double click = t < 0.003 ? rng.noise() * (1 - t / 0.003) * 0.5 : 0;
-    out[i] = static_cast<float>(std::tanh(1.6 * (body + click)) * velocity);
+    // The exponential body, bent to zero at its end.
+    const double fade = std::max(0.0, 1 - std::pow(t / end, 4));
+    const double body = std::sin(2 * kPi * phase) * std::exp(-t / decay) * fade;
+    const double c = t < 0.004 ? tick.band(rng.noise()) * (1 - t / 0.004) * click * 2 : 0;
+    out[i] = static_cast<float>(std::tanh(drive * (body + c)) / std::tanh(drive) * velocity);
   }
   return out;
 }
 
-std::vector<float> snare(float velocity, double toneHz, double decay, Rng& rng) {
+std::vector<float> snare(float velocity, double toneHz, double decay, double noiseHz, double tone, Rng& rng) {
   std::vector<float> out = frames(decay * 4);
   Svf band;
-  band.set(4200, 0.3);
+  band.set(noiseHz, 0.3);
   Svf high;
-  high.set(1500, 0.1);
-  double phase = 0;
+  high.set(noiseHz * 0.35, 0.1);
+  double phase = 0, phase2 = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    phase += toneHz * (1 + 0.5 * std::exp(-t / 0.01)) / kRate;
-    const double tone = std::sin(2 * kPi * phase) * std::exp(-t / 0.05);
+    const double bend = 1 + 0.5 * std::exp(-t / 0.01);
+    phase += toneHz * bend / kRate;
+    phase2 += toneHz * 1.6 * bend / kRate;
+    const double body = (std::sin(2 * kPi * phase) + 0.4 * std::sin(2 * kPi * phase2)) * std::exp(-t / 0.045);
     const double n = high.high(band.band(rng.noise()) * 2.5f + rng.noise() * 0.3f);
-    out[i] = static_cast<float>((0.8 * tone + 0.9 * n * std::exp(-t / decay)) * velocity);
+    out[i] = static_cast<float>((tone * body + 0.9 * n * std::exp(-t / decay)) * velocity);
   }
   return out;
 }
 
-std::vector<float> clap(float velocity, Rng& rng) {
-  std::vector<float> out = frames(0.4);
+std::vector<float> clap(float velocity, double size, Rng& rng) {
+  std::vector<float> out = frames(0.15 + 0.3 * size);
   Svf band;
-  band.set(1300, 0.45);
+  band.set(1100 + 500 * (1 - size), 0.45);
+  const double tail = 0.03 + 0.09 * size;
+  const int hands = size > 0.5 ? 4 : size > 0.2 ? 2 : 1;
+  const double gap = 0.008;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    double env = std::exp(-std::max(0.0, t - 0.024) / 0.11) * (t > 0.024 ? 1 : 0);
-    for (double burst : {0.0, 0.009, 0.017}) {
-      if (t >= burst && t < burst + 0.009) env = std::max(env, std::exp(-(t - burst) / 0.003));
+    const double last = gap * (hands - 1);
+    double env = t > last ? std::exp(-(t - last) / tail) : 0;
+    for (int h = 0; h < hands - 1; ++h) {
+      const double burst = gap * h;
+      if (t >= burst && t < burst + gap) env = std::max(env, std::exp(-(t - burst) / 0.0025));
     }
     out[i] = static_cast<float>(band.band(rng.noise()) * 3.2 * env * velocity);
   }
   return out;
 }
 
-std::vector<float> hat(float velocity, double decay, Rng& rng) {
+std::vector<float> hat(float velocity, double hz, double decay, Rng& rng) {
   std::vector<float> out = frames(decay * 5);
   Svf high;
-  high.set(7500, 0.2);
+  high.set(hz, 0.2);
   Svf air;
-  air.set(11000, 0.3);
+  air.set(hz * 1.5, 0.3);
+  // Six square partials like a struck cymbal, under the noise.
+  const double ratios[] = {1, 1.342, 1.2312, 1.6532, 1.9523, 2.1523};
+  double phase[6] = {0, 0, 0, 0, 0, 0};
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const float n = rng.noise();
+    double metal = 0;
+    for (int k = 0; k < 6; ++k) {
+      phase[k] += hz * 0.55 * ratios[k] / kRate;
+      phase[k] -= std::floor(phase[k]);
+      metal += phase[k] < 0.5 ? 1 : -1;
+    }
+    const float n = rng.noise() + static_cast<float>(metal * 0.12);
     out[i] = static_cast<float>((high.high(n) * 0.8 + air.band(n) * 0.6) * std::exp(-t / decay) * velocity);
   }
   return out;
@@ -320,6 +344,83 @@ std::vector<float> rim(float velocity, Rng& rng) {
     const double t = static_cast<double>(i) / kRate;
     const float impulse = i < 40 ? rng.noise() : 0.0f;
     out[i] = static_cast<float>(band.band(impulse) * 5 * std::exp(-t / 0.02) * velocity);
+  }
+  return out;
+}
+
+std::vector<float> conga(float velocity, double hz, Rng& rng) {
+  std::vector<float> out = frames(0.35);
+  double phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    phase += hz * (1 + 0.25 * std::exp(-t / 0.015)) / kRate;
+    const double slap = t < 0.006 ? rng.noise() * 0.4 * (1 - t / 0.006) : 0;
+    out[i] = static_cast<float>((std::sin(2 * kPi * phase) * std::exp(-t / 0.09) + slap) * velocity);
+  }
+  return out;
+}
+
+std::vector<float> cowbell(float velocity, double scale) {
+  std::vector<float> out = frames(0.3);
+  Svf band;
+  band.set(900 * scale, 0.6);
+  double a = 0, b = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    a += 540 * scale / kRate;
+    b += 800 * scale / kRate;
+    a -= std::floor(a);
+    b -= std::floor(b);
+    const double x = (a < 0.5 ? 1 : -1) + (b < 0.5 ? 1 : -1);
+    const double env = t < 0.01 ? 1 : 0.6 * std::exp(-(t - 0.01) / 0.07) + 0.4 * std::exp(-(t - 0.01) / 0.01);
+    out[i] = static_cast<float>(band.band(static_cast<float>(x * 0.5)) * env * velocity);
+  }
+  return out;
+}
+
+std::vector<float> clave(float velocity, double hz) {
+  std::vector<float> out = frames(0.08);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    out[i] = static_cast<float>(std::sin(2 * kPi * hz * t) * std::exp(-t / 0.018) * velocity);
+  }
+  return out;
+}
+
+std::vector<float> tambourine(float velocity, Rng& rng) {
+  std::vector<float> out = frames(0.25);
+  Svf band;
+  band.set(9000, 0.55);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    // The jingles: a few rattles after the hit.
+    const double rattle = 0.6 + 0.4 * std::sin(2 * kPi * 38 * t);
+    out[i] = static_cast<float>(band.band(rng.noise()) * 2.2 * std::exp(-t / 0.06) * rattle * std::min(1.0, t / 0.002) * velocity);
+  }
+  return out;
+}
+
+std::vector<float> woodblock(float velocity, double hz) {
+  std::vector<float> out = frames(0.1);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double x = std::sin(2 * kPi * hz * t) + 0.3 * std::sin(2 * kPi * hz * 2.7 * t);
+    out[i] = static_cast<float>(x * std::exp(-t / 0.025) * velocity * 0.8);
+  }
+  return out;
+}
+
+std::vector<float> riser(double seconds, bool falling, Rng& rng) {
+  std::vector<float> out = frames(seconds);
+  Svf band;
+  Svf bandR;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double x = std::clamp(t / seconds, 0.0, 1.0);
+    const double along = falling ? 1 - x : x;
+    if ((i & 15) == 0) band.set(300 * std::pow(30.0, along), 0.55);
+    const double level = falling ? std::pow(1 - x, 2) : x * x;
+    out[i] = static_cast<float>(band.band(rng.noise()) * 1.5 * level);
   }
   return out;
 }

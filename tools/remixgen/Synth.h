@@ -73,6 +73,7 @@ struct Patch {
   double vibratoHz = 0, vibratoCents = 0;
   double pulseWidth = 0.5;
   double drive = 0;         // soft saturation after the filter
+  double lfoHz = 0, lfoCutoff = 0;  // a slow wobble of the cutoff (share of it, 0..1)
 };
 
 std::vector<float> subtractive(const Patch& p, double hz, double seconds, float velocity, Rng& rng);
@@ -84,14 +85,25 @@ std::vector<float> pluck(double hz, double seconds, float velocity, double dampi
 // Drawbar organ: three sines with a gentle attack and a key click.
 std::vector<float> organ(double hz, double seconds, float velocity, Rng& rng);
 
-std::vector<float> kick(float velocity, double startHz, double endHz, double decay, Rng& rng);
-std::vector<float> snare(float velocity, double toneHz, double decay, Rng& rng);
-std::vector<float> clap(float velocity, Rng& rng);
-std::vector<float> hat(float velocity, double decay, Rng& rng);
+// A kick whose pitch sweeps from `startHz` down to `endHz`; its body fades out completely within
+// three `decay`s, so it never rings into the next beat's bass.
+std::vector<float> kick(float velocity, double startHz, double endHz, double decay, double drive, double click, Rng& rng);
+std::vector<float> snare(float velocity, double toneHz, double decay, double noiseHz, double tone, Rng& rng);
+// `size` 0 is one slap; 1 a clap of several hands with a room after it.
+std::vector<float> clap(float velocity, double size, Rng& rng);
+std::vector<float> hat(float velocity, double hz, double decay, Rng& rng);
 std::vector<float> tom(float velocity, double hz, Rng& rng);
 std::vector<float> crash(float velocity, Rng& rng);
 std::vector<float> shaker(float velocity, Rng& rng);
 std::vector<float> rim(float velocity, Rng& rng);
+std::vector<float> conga(float velocity, double hz, Rng& rng);
+std::vector<float> cowbell(float velocity, double scale);
+std::vector<float> clave(float velocity, double hz);
+std::vector<float> tambourine(float velocity, Rng& rng);
+std::vector<float> woodblock(float velocity, double hz);
+// Noise through a band-pass that climbs over `seconds` while it swells: the build to a drop (or,
+// `falling`, the sweep down after one).
+std::vector<float> riser(double seconds, bool falling, Rng& rng);
 
 // Replaces `loop` by its ping-pong echoes (wet only) of `seconds`, run around the loop twice so
 // the echoes cross the seam.
