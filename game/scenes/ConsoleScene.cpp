@@ -181,183 +181,204 @@ engine::Routine TestConsole::runEvery() {
 }
 
 engine::Routine TestConsole::callRoutine(Call call, std::shared_ptr<Report> report) {
-  auto say = [this, call, report](bool failure, const std::string& text, bool last = true) {
+  const Say say{[this, call, report](bool failure, const std::string& text, bool last) {
     write(call, false, failure, text);
     if (last) report->done = true;
+  }};
+  // Each call's own routine reports through `say`; one that stops without a last report leaves
+  // it to the console's bound.
+  using Step = engine::Routine (TestConsole::*)(Call, Say);
+  static const std::pair<Call, Step> kSteps[] = {
+      {Call::SignIn, &TestConsole::signIn},         {Call::CloudLoad, &TestConsole::cloudLoad},
+      {Call::CloudSave, &TestConsole::cloudSave},   {Call::ServerTime, &TestConsole::serverTime},
+      {Call::RewardedVideo, &TestConsole::rewardedVideo}, {Call::Interstitial, &TestConsole::interstitial},
+      {Call::BannerShow, &TestConsole::banner},     {Call::BannerHide, &TestConsole::banner},
+      {Call::Leaderboard, &TestConsole::leaderboard},
   };
-  switch (call) {
-    case Call::SignIn: {
-      // As the start-up signs in: the games service, the cloud account with its credential, the
-      // player's user code.
-      bool ok = false;
-      std::string code;
-      co_await SocialHelper::instance()->SignIn([&](bool success, std::string c) {
-        ok = success;
-        code = std::move(c);
-      });
-      if (!ok) {
-        say(true, L("Console_SignIn_Social_Fail"));
-        co_return;
-      }
-      say(false, formatText(L("Console_SignIn_Social_Ok"), {code}), false);
-      FireBaseHelper* cloud = FireBaseHelper::instance();
-      while (cloud->inDependencyProcess()) co_await engine::nextFrame();
-      bool accountOk = false;
-      std::string id;
-      auto take = [&](bool success, std::string i) {
-        accountOk = success;
-        id = std::move(i);
-      };
-      if (engine::Engine::current().platform().kind == engine::RuntimePlatform::Android) {
-        co_await cloud->signInWithGooglePlayGameServices(code, take);
-      } else {
-        co_await cloud->signInWithDeviceAccount(code, take);
-      }
-      if (!accountOk) {
-        say(true, L("Console_SignIn_Cloud_Fail"));
-        co_return;
-      }
-      say(false, formatText(L("Console_SignIn_Cloud_Ok"), {id}), false);
-      bool codeOk = false;
-      std::string userCode;
-      co_await cloud->getUserCode(id, [&](bool success, std::string c) {
-        codeOk = success;
-        userCode = std::move(c);
-      });
-      if (!codeOk) {
-        say(true, L("Console_SignIn_Code_Fail"));
-        co_return;
-      }
-      mUserCode = userCode;
-      say(false, formatText(L("Console_SignIn_Code_Ok"), {userCode}));
-      co_return;
-    }
-    case Call::CloudLoad: {
-      if (mUserCode.empty()) {
-        say(true, L("Console_NeedSignIn"));
-        co_return;
-      }
-      bool ok = false;
-      std::optional<UserData> record;
-      std::string json;
-      co_await FireBaseHelper::instance()->getPlayData(mUserCode, [&](bool success, std::optional<UserData> r, std::string j) {
-        ok = success;
-        record = std::move(r);
-        json = std::move(j);
-      });
-      if (!ok) {
-        say(true, L("Console_CloudLoad_Fail"));
-      } else if (!record) {
-        say(true, L("Console_CloudLoad_Unreadable"));
-      } else {
-        if (json == "{}") {
-          // Nothing stored: there is nothing to give back, and a default record must never be
-          // written over the account by a test.
-          mLoaded.reset();
-          mLoadedNothing = true;
-          say(false, L("Console_CloudLoad_Empty"));
-        } else {
-          mLoaded = std::make_unique<UserData>(*record);
-          mLoadedNothing = false;
-          say(false, formatText(L("Console_CloudLoad_Ok"), {record->day, record->dancePoint}));
-        }
-      }
-      co_return;
-    }
-    case Call::CloudSave: {
-      // Only the copy just loaded goes back, unchanged: a test must never replace a player's
-      // progress.
-      if (!mLoaded) {
-        say(!mLoadedNothing, L(mLoadedNothing ? "Console_CloudSave_NothingLoaded" : "Console_NeedLoad"));
-        co_return;
-      }
-      bool ok = false;
-      co_await FireBaseHelper::instance()->setPlayData(mUserCode, *mLoaded, [&](bool success) { ok = success; });
-      say(!ok, L(ok ? "Console_CloudSave_Ok" : "Console_CloudSave_Fail"));
-      co_return;
-    }
-    case Call::ServerTime: {
-      // The synchronisation the game makes on every return to the foreground; its handler is
-      // borrowed for one cycle and given back.
-      GlobalTimeServerManager* clock = GlobalTimeServerManager::instance();
-      auto previous = clock->IsDone;
-      std::optional<bool> result;
-      clock->IsDone = [&result](bool success) {
-        if (!result) result = success;
-      };
-      clock->onApplicationPause(false);
-      const double deadline = now() + kReportSeconds;
-      while (!result && now() < deadline) co_await engine::nextFrame();
-      clock->IsDone = previous;
-      if (!result) co_return;  // the console's own bound reports it
-      if (*result) {
-        say(false, formatText(L("Console_ServerTime_Ok"), {utcText(clock->GetRealTime())}));
-      } else {
-        say(true, L("Console_ServerTime_Fail"));
-      }
-      co_return;
-    }
-    case Call::RewardedVideo: {
-      AdsManager::instance()->requestRewardVideoTarget(
-          AdsType::Admob, [say] { say(false, L("Console_Video_Success")); },
-          [say] { say(true, L("Console_Video_Fail")); }, [say] { say(false, L("Console_Video_Cancel")); });
-      co_return;
-    }
-    case Call::Interstitial: {
-      // Reported when the manager's own wait for a loaded one has ended, not before.
-      AdsManager::instance()->requestInterstitialAny([say, network = adNetwork()](bool shown) {
-        if (!network) {
-          say(false, L("Console_Interstitial_Desktop"));
-        } else {
-          say(!shown, L(shown ? "Console_Interstitial_Shown" : "Console_Interstitial_None"));
-        }
-      });
-      co_return;
-    }
-    case Call::BannerShow:
-    case Call::BannerHide: {
-      AdsManager* ads = AdsManager::instance();
-      if (call == Call::BannerShow) {
-        ads->requestBannerShowTarget(AdsType::Admob);
-      } else {
-        ads->requestBannerHideAll();
-      }
-      // The banner routine shows or hides it on the next frame.
-      co_await engine::nextFrame();
-      co_await engine::nextFrame();
-      const bool shown = ads->isBannerShowAny();
-      std::string text = L(shown ? "Console_Banner_Shown" : "Console_Banner_Hidden");
-      if (!adNetwork()) text += " " + L("Console_NoNetwork");
-      say(shown != (call == Call::BannerShow), text);
-      co_return;
-    }
-    case Call::Leaderboard: {
-      // The phones' games service draws its own screen; the desktop's is ours, over the console.
-      SocialHelper* social = SocialHelper::instance();
-      social->showLeaderboard();
-      if (engine::Engine::current().platform().isMobile()) {
-        say(false, L("Console_Leaderboard_Service"));
-        co_return;
-      }
-      LeaderboardScreen* screen = LeaderboardScreen::instance.get();
-      if (!screen || !screen->isOpen()) {
-        say(true, L("Console_Leaderboard_Missing"));
-        co_return;
-      }
-      // Its request runs off the main thread; the screen waits meanwhile.
-      const double deadline = now() + kReportSeconds;
-      while (screen->isOpen() && screen->view() == LeaderboardScreen::View::Waiting && now() < deadline) {
-        co_await engine::nextFrame();
-      }
-      if (screen->view() == LeaderboardScreen::View::Waiting) co_return;  // the console's bound reports it
-      const bool shown = screen->view() == LeaderboardScreen::View::Shown;
-      say(!shown, L(shown ? "Console_Leaderboard_Shown" : "Console_Leaderboard_Unreachable"));
-      // Run all leaves the log in view; a press leaves the screen to the player.
-      if (mRunning) screen->Close();
+  for (const auto& [which, step] : kSteps) {
+    if (which == call) {
+      co_await (this->*step)(call, say);
       co_return;
     }
   }
   report->done = true;
+}
+
+engine::Routine TestConsole::signIn(Call, Say say) {
+  // As the start-up signs in: the games service, the cloud account with its credential, the
+  // player's user code.
+  bool ok = false;
+  std::string code;
+  co_await SocialHelper::instance()->SignIn([&](bool success, std::string c) {
+    ok = success;
+    code = std::move(c);
+  });
+  if (!ok) {
+    say(true, L("Console_SignIn_Social_Fail"));
+    co_return;
+  }
+  say(false, formatText(L("Console_SignIn_Social_Ok"), {code}), false);
+  FireBaseHelper* cloud = FireBaseHelper::instance();
+  while (cloud->inDependencyProcess()) co_await engine::nextFrame();
+  bool accountOk = false;
+  std::string id;
+  auto take = [&](bool success, std::string i) {
+    accountOk = success;
+    id = std::move(i);
+  };
+  if (engine::Engine::current().platform().kind == engine::RuntimePlatform::Android) {
+    co_await cloud->signInWithGooglePlayGameServices(code, take);
+  } else {
+    co_await cloud->signInWithDeviceAccount(code, take);
+  }
+  if (!accountOk) {
+    say(true, L("Console_SignIn_Cloud_Fail"));
+    co_return;
+  }
+  say(false, formatText(L("Console_SignIn_Cloud_Ok"), {id}), false);
+  bool codeOk = false;
+  std::string userCode;
+  co_await cloud->getUserCode(id, [&](bool success, std::string c) {
+    codeOk = success;
+    userCode = std::move(c);
+  });
+  if (!codeOk) {
+    say(true, L("Console_SignIn_Code_Fail"));
+    co_return;
+  }
+  mUserCode = userCode;
+  say(false, formatText(L("Console_SignIn_Code_Ok"), {userCode}));
+  co_return;
+}
+
+engine::Routine TestConsole::cloudLoad(Call, Say say) {
+  if (mUserCode.empty()) {
+    say(true, L("Console_NeedSignIn"));
+    co_return;
+  }
+  bool ok = false;
+  std::optional<UserData> record;
+  std::string json;
+  co_await FireBaseHelper::instance()->getPlayData(mUserCode, [&](bool success, std::optional<UserData> r, std::string j) {
+    ok = success;
+    record = std::move(r);
+    json = std::move(j);
+  });
+  if (!ok) {
+    say(true, L("Console_CloudLoad_Fail"));
+  } else if (!record) {
+    say(true, L("Console_CloudLoad_Unreadable"));
+  } else {
+    if (json == "{}") {
+      // Nothing stored: there is nothing to give back, and a default record must never be
+      // written over the account by a test.
+      mLoaded.reset();
+      mLoadedNothing = true;
+      say(false, L("Console_CloudLoad_Empty"));
+    } else {
+      mLoaded = std::make_unique<UserData>(*record);
+      mLoadedNothing = false;
+      say(false, formatText(L("Console_CloudLoad_Ok"), {record->day, record->dancePoint}));
+    }
+  }
+  co_return;
+}
+
+engine::Routine TestConsole::cloudSave(Call, Say say) {
+  // Only the copy just loaded goes back, unchanged: a test must never replace a player's
+  // progress.
+  if (!mLoaded) {
+    say(!mLoadedNothing, L(mLoadedNothing ? "Console_CloudSave_NothingLoaded" : "Console_NeedLoad"));
+    co_return;
+  }
+  bool ok = false;
+  co_await FireBaseHelper::instance()->setPlayData(mUserCode, *mLoaded, [&](bool success) { ok = success; });
+  say(!ok, L(ok ? "Console_CloudSave_Ok" : "Console_CloudSave_Fail"));
+  co_return;
+}
+
+engine::Routine TestConsole::serverTime(Call, Say say) {
+  // The synchronisation the game makes on every return to the foreground; its handler is
+  // borrowed for one cycle and given back.
+  GlobalTimeServerManager* clock = GlobalTimeServerManager::instance();
+  auto previous = clock->IsDone;
+  std::optional<bool> result;
+  clock->IsDone = [&result](bool success) {
+    if (!result) result = success;
+  };
+  clock->onApplicationPause(false);
+  const double deadline = now() + kReportSeconds;
+  while (!result && now() < deadline) co_await engine::nextFrame();
+  clock->IsDone = previous;
+  if (!result) co_return;  // the console's own bound reports it
+  if (*result) {
+    say(false, formatText(L("Console_ServerTime_Ok"), {utcText(clock->GetRealTime())}));
+  } else {
+    say(true, L("Console_ServerTime_Fail"));
+  }
+  co_return;
+}
+
+engine::Routine TestConsole::rewardedVideo(Call, Say say) {
+  AdsManager::instance()->requestRewardVideoTarget(
+      AdsType::Admob, [say] { say(false, L("Console_Video_Success")); },
+      [say] { say(true, L("Console_Video_Fail")); }, [say] { say(false, L("Console_Video_Cancel")); });
+  co_return;
+}
+
+engine::Routine TestConsole::interstitial(Call, Say say) {
+  // Reported when the manager's own wait for a loaded one has ended, not before.
+  AdsManager::instance()->requestInterstitialAny([say, network = adNetwork()](bool shown) {
+    if (!network) {
+      say(false, L("Console_Interstitial_Desktop"));
+    } else {
+      say(!shown, L(shown ? "Console_Interstitial_Shown" : "Console_Interstitial_None"));
+    }
+  });
+  co_return;
+}
+
+engine::Routine TestConsole::banner(Call call, Say say) {
+  AdsManager* ads = AdsManager::instance();
+  if (call == Call::BannerShow) {
+    ads->requestBannerShowTarget(AdsType::Admob);
+  } else {
+    ads->requestBannerHideAll();
+  }
+  // The banner routine shows or hides it on the next frame.
+  co_await engine::nextFrame();
+  co_await engine::nextFrame();
+  const bool shown = ads->isBannerShowAny();
+  std::string text = L(shown ? "Console_Banner_Shown" : "Console_Banner_Hidden");
+  if (!adNetwork()) text += " " + L("Console_NoNetwork");
+  say(shown != (call == Call::BannerShow), text);
+  co_return;
+}
+
+engine::Routine TestConsole::leaderboard(Call, Say say) {
+  // The phones' games service draws its own screen; the desktop's is ours, over the console.
+  SocialHelper* social = SocialHelper::instance();
+  social->showLeaderboard();
+  if (engine::Engine::current().platform().isMobile()) {
+    say(false, L("Console_Leaderboard_Service"));
+    co_return;
+  }
+  LeaderboardScreen* screen = LeaderboardScreen::instance.get();
+  if (!screen || !screen->isOpen()) {
+    say(true, L("Console_Leaderboard_Missing"));
+    co_return;
+  }
+  // Its request runs off the main thread; the screen waits meanwhile.
+  const double deadline = now() + kReportSeconds;
+  while (screen->isOpen() && screen->view() == LeaderboardScreen::View::Waiting && now() < deadline) {
+    co_await engine::nextFrame();
+  }
+  if (screen->view() == LeaderboardScreen::View::Waiting) co_return;  // the console's bound reports it
+  const bool shown = screen->view() == LeaderboardScreen::View::Shown;
+  say(!shown, L(shown ? "Console_Leaderboard_Shown" : "Console_Leaderboard_Unreachable"));
+  // Run all leaves the log in view; a press leaves the screen to the player.
+  if (mRunning) screen->Close();
+  co_return;
 }
 
 namespace {

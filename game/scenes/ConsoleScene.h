@@ -7,6 +7,7 @@
 // the log and quits: 0 when every call reported, 1 when one never did.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +80,21 @@ class TestConsole : public engine::Behaviour {
   struct Report;
   engine::Routine runOne(Call call);
   engine::Routine runEvery();
+  // Writes one answer of a call; its last answer reports the call done.
+  struct Say {
+    std::function<void(bool failure, const std::string& text, bool last)> write;
+    void operator()(bool failure, const std::string& text, bool last = true) const { write(failure, text, last); }
+  };
   engine::Routine callRoutine(Call call, std::shared_ptr<Report> report);
+  // The calls, one routine each (both banner calls share one).
+  engine::Routine signIn(Call, Say say);
+  engine::Routine cloudLoad(Call, Say say);
+  engine::Routine cloudSave(Call, Say say);
+  engine::Routine serverTime(Call, Say say);
+  engine::Routine rewardedVideo(Call, Say say);
+  engine::Routine interstitial(Call, Say say);
+  engine::Routine banner(Call call, Say say);
+  engine::Routine leaderboard(Call, Say say);
   void write(Call call, bool asked, bool failure, const std::string& text);
   void refreshButtons();
 
