@@ -96,6 +96,8 @@ double gatedLoudness(std::vector<double> left, std::vector<double> right, int ra
   return lufs(meanAbove(std::max(-70.0, relativeGate)));
 }
 
+// An in-place radix-2 transform. The products are written out by hand: the library's complex
+// product checks for infinities on every call, which the sanitized tests pay for dearly.
 void fft(std::vector<std::complex<double>>& a) {
   const size_t n = a.size();
   for (size_t i = 1, j = 0; i < n; ++i) {
@@ -104,15 +106,28 @@ void fft(std::vector<std::complex<double>>& a) {
     j ^= bit;
     if (i < j) std::swap(a[i], a[j]);
   }
+  thread_local std::vector<double> cosines, sines;
+  if (cosines.size() != n / 2) {
+    cosines.resize(n / 2);
+    sines.resize(n / 2);
+    for (size_t k = 0; k < n / 2; ++k) {
+      cosines[k] = std::cos(2 * kPi * static_cast<double>(k) / static_cast<double>(n));
+      sines[k] = -std::sin(2 * kPi * static_cast<double>(k) / static_cast<double>(n));
+    }
+  }
+  double* d = reinterpret_cast<double*>(a.data());  // re, im, re, im, ...
   for (size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> w = std::polar(1.0, -2 * kPi / static_cast<double>(len));
+    const size_t half = len / 2, stride = n / len;
     for (size_t i = 0; i < n; i += len) {
-      std::complex<double> wk = 1;
-      for (size_t k = 0; k < len / 2; ++k) {
-        const auto u = a[i + k], v = a[i + k + len / 2] * wk;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-        wk *= w;
+      for (size_t k = 0; k < half; ++k) {
+        const double wr = cosines[k * stride], wi = sines[k * stride];
+        double* u = d + 2 * (i + k);
+        double* v = d + 2 * (i + k + half);
+        const double vr = v[0] * wr - v[1] * wi, vi = v[0] * wi + v[1] * wr;
+        v[0] = u[0] - vr;
+        v[1] = u[1] - vi;
+        u[0] += vr;
+        u[1] += vi;
       }
     }
   }
@@ -130,7 +145,7 @@ std::vector<double> meanPowerSpectrum(Stereo s, size_t size) {
     for (int c = 0; c < 2; ++c) {
       for (size_t i = 0; i < size; ++i) buffer[i] = s.samples[2 * (at + i) + static_cast<size_t>(c)] * window[i];
       fft(buffer);
-      for (size_t k = 0; k < power.size(); ++k) power[k] += std::norm(buffer[k]);
+      for (size_t k = 0; k < power.size(); ++k) power[k] += buffer[k].real() * buffer[k].real() + buffer[k].imag() * buffer[k].imag();
     }
     ++count;
   }
@@ -195,12 +210,17 @@ std::vector<float> truePeakEnvelope(const std::vector<float>& left, const std::v
     const std::vector<float>& x = *ch;
     for (long long i = 0; i < n; ++i) {
       float m = std::fabs(x[static_cast<size_t>(i)]);
+      // The samples around i; near the ends the loop carries round.
+      const bool inside = i >= kHalf && i + kHalf < n;
+      const float* around = inside ? x.data() + (i - kHalf + 1) : nullptr;
+      float wrapped[2 * kHalf];
+      if (!inside) {
+        for (int k = -kHalf + 1; k <= kHalf; ++k) wrapped[k + kHalf - 1] = x[static_cast<size_t>(((i + k) % n + n) % n)];
+        around = wrapped;
+      }
       for (int p = 0; p < 3; ++p) {
         double y = 0;
-        for (int k = -kHalf + 1; k <= kHalf; ++k) {
-          const long long j = ((i + k) % n + n) % n;  // the loop carries round
-          y += x[static_cast<size_t>(j)] * taps[p][k + kHalf - 1];
-        }
+        for (int k = 0; k < 2 * kHalf; ++k) y += around[k] * taps[p][k];
         m = std::max(m, static_cast<float>(std::fabs(y)));
       }
       peak[static_cast<size_t>(i)] = std::max(peak[static_cast<size_t>(i)], m);
@@ -294,7 +314,7 @@ std::vector<double> barRhythm(Stereo s, double bpm, int steps) {
     fft(buffer);
     double flux[kRanges] = {0, 0, 0};
     for (size_t k = 1; k < kSize / 2; ++k) {
-      const double level = std::log1p(1000 * std::abs(buffer[k]));
+      const double level = std::log1p(1000 * std::hypot(buffer[k].real(), buffer[k].imag()));
       const double hz = static_cast<double>(k) * binHz;
       const int range = hz < kEdges[1] ? 0 : hz < kEdges[2] ? 1 : 2;
       flux[range] += std::max(0.0, level - last[k]);
