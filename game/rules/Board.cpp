@@ -84,6 +84,10 @@ int Board::findTarget(int col, int rows, int stop) const {
   return 0;
 }
 
+// The turn's own slide, apart from the solvers' `slideLine`: it reports each tile's travel and
+// every merge (the running score and the merged cell) as it happens, through the rotation map
+// back to board cells, and it works on any edge up to four. The solvers need only the outcome of a
+// line; a test holds both to the same boards.
 bool Board::slideArray(int col, int rot) {
   const int n = edge();
   if (col < 0 || col >= n || rot < 0 || rot >= 4) return false;

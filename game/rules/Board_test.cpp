@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
+#include "game/rules/Solver.h"
+#include "tests/support/RandomBoards.h"
+
 namespace game {
 namespace {
 
@@ -291,6 +295,31 @@ TEST(BoardTest, ResetFinishedHighestAndCompare) {
   EXPECT_EQ(board.getCurrentTiles(), 0);
   EXPECT_EQ(board.highestTile(board.grid), 0);
   EXPECT_EQ(board.bgrid, BGrid{});
+}
+
+// The board's slide reports every travel and merge as it goes; the solvers' line slide only
+// computes the outcome. On boards from play and scattered ones, both leave the same board.
+TEST(BoardTest, TheBoardsSlideAndTheSolversLineSlideLeaveTheSameBoard) {
+  std::vector<Grid> boards = boards::playedBoards(5, 150, 0, 14, true);
+  engine::Random generator;
+  generator.seed(6);
+  for (int i = 0; i < 150; ++i) boards.push_back(boards::scatteredBoard(generator, 12, 0.4f));
+  ASSERT_EQ(boards.size(), 300u);
+  const std::pair<Dir, int> directions[] = {{Dir::Up, 0}, {Dir::Right, 1}, {Dir::Down, 2}, {Dir::Left, 3}};
+  int moved = 0;
+  for (const Grid& grid : boards) {
+    for (const auto& [dir, solverDirection] : directions) {
+      Board board;
+      board.grid = grid;
+      const bool changed = play(board, dir);
+      Grid expected = grid;
+      moveKI(expected, solverDirection);
+      EXPECT_EQ(board.grid, expected) << "direction " << solverDirection;
+      EXPECT_EQ(changed, expected != grid) << "direction " << solverDirection;
+      moved += changed ? 1 : 0;
+    }
+  }
+  EXPECT_GT(moved, 600) << "most of the moves change the board";
 }
 
 }  // namespace
