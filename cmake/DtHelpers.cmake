@@ -11,6 +11,17 @@
 # folder is server/ but its includes still start at the top ("server/...").
 get_filename_component(DT_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
+# Registers the tests of a gtest binary with CTest under LABEL (and any further test PROPERTIES).
+# The ones run against PostgreSQL (their names end in "/postgresql") are labelled LABEL-postgres
+# instead: `ctest -L` takes a pattern, so `ctest -L unit` still runs them and `ctest -L postgres`
+# runs every test that needs the cluster.
+function(dt_discover_tests target label)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/postgresql"
+                       PROPERTIES TIMEOUT 300 LABELS ${label} ${ARGN})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "*/postgresql"
+                       PROPERTIES TIMEOUT 300 LABELS ${label}-postgres ${ARGN})
+endfunction()
+
 function(dt_add_library name dir)
   cmake_parse_arguments(ARG "NO_TESTS" "" "DIRS;DEPS;PRIVATE_DEPS;TEST_SOURCES;TEST_DEPS;EXCLUDE" ${ARGN})
   set(globs)
@@ -46,6 +57,6 @@ function(dt_add_library name dir)
   if(tests AND DT_TESTS)
     add_executable(${name}_tests ${tests} ${ARG_TEST_SOURCES})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS unit)
+    dt_discover_tests(${name}_tests unit)
   endif()
 endfunction()
