@@ -250,13 +250,13 @@ class GameRun {
     }
     // The console's calls wait on the network in real time: its headless run is paced too.
     console = options.scene == game::kConsoleScene;
-    next = std::chrono::steady_clock::now();
+    nextPacedFrame = std::chrono::steady_clock::now();
   }
 
   void pace() {
     if (window || !(options.realtime || console)) return;
-    next += std::chrono::microseconds(16667);
-    std::this_thread::sleep_until(next);
+    nextPacedFrame += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(nextPacedFrame);
   }
 
   std::optional<int> quitCode() {
@@ -467,7 +467,7 @@ class GameRun {
   std::unique_ptr<engine::platform::Window> headlessWindow;
   std::unique_ptr<engine::platform::Renderer> headlessRenderer;
   bool console = false;
-  std::chrono::steady_clock::time_point next;  // the paced run's next frame
+  std::chrono::steady_clock::time_point nextPacedFrame;
   std::unique_ptr<ScriptedPlayer> player;
   bool boardSeen = false;
   bool autoplaySet = false;

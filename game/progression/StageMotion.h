@@ -10,9 +10,6 @@
 
 namespace game {
 
-// Bars whose heights follow band levels. `levels` hands over the levels of this frame, or nullptr
-// while no analysis runs (the bars then sink to their resting height). It only reads them: the
-// music's one spectrum listener stays with whoever holds it.
 // Scales band levels for display, each band against its own recent average, so a band whose
 // level hovers about 0.02 with spikes to 0.3 moves its bar as much as the kick's band that runs to
 // 3 and more: the average stands at `averageShare` of the bar and anything from `1 / averageShare`
@@ -34,6 +31,9 @@ class BandDisplay {
   std::vector<float> mAverage, mShown;
 };
 
+// Bars whose heights follow band levels, as `display` shows them. `levels` hands over the levels
+// of this frame, or nullptr while no analysis runs (the bars then sink to their resting height).
+// It only reads them: the music's one spectrum listener stays with whoever holds it.
 class LedWall : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::Object>> bars;  // unit-high bars, scaled in y

@@ -1,7 +1,6 @@
 #include "game/shops/RemixListItem.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -57,10 +56,7 @@ void RemixListItem::onDisable() {
       music->onUpdateSpectrum = nullptr;
       music->onSpectrum = false;
     }
-    ringDisplay.reset();
-  rt_out_scale = rt_in_scale = {1, 1};
-    scaleRect(rt_out.get(), rt_out_scale);
-    scaleRect(rt_in.get(), rt_in_scale);
+    restRings();
   }
   mSelected = false;
 }
@@ -145,6 +141,12 @@ void RemixListItem::Unselect() {
     // Only its own listener: another card may have taken the levels already.
     if (wasSelected) music->onUpdateSpectrum = nullptr;
   }
+  restRings();
+}
+
+void RemixListItem::restRings() {
+  // The next preview's bands start afresh: another remix has other levels.
+  ringDisplay.reset();
   rt_out_scale = rt_in_scale = {1, 1};
   scaleRect(rt_out.get(), rt_out_scale);
   scaleRect(rt_in.get(), rt_in_scale);

@@ -54,6 +54,8 @@ class RemixListItem : public engine::Behaviour {
   void onSpectrum(const std::vector<float>& levels);
 
  private:
+  // The rings back at their resting size, their bands forgotten.
+  void restRings();
   bool owned() const;
   bool mSelected = false;
 };

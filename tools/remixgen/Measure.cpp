@@ -230,9 +230,12 @@ std::vector<float> truePeakEnvelope(const std::vector<float>& left, const std::v
 }
 
 double truePeakDb(Stereo s) {
-  const std::vector<double> l = channel(s, 0), r = channel(s, 1);
-  const std::vector<float> lf(l.begin(), l.end()), rf(r.begin(), r.end());
-  const std::vector<float> env = truePeakEnvelope(lf, rf);
+  std::vector<float> left(static_cast<size_t>(s.frames())), right(left.size());
+  for (size_t i = 0; i < left.size(); ++i) {
+    left[i] = s.samples[2 * i];
+    right[i] = s.samples[2 * i + 1];
+  }
+  const std::vector<float> env = truePeakEnvelope(left, right);
   const float peak = env.empty() ? 0.0f : *std::max_element(env.begin(), env.end());
   return 20 * std::log10(std::max(peak, 1e-9f));
 }

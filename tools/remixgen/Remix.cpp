@@ -854,7 +854,6 @@ Rendered master(const Loop& raw, const Style& style, double targetLufs, double c
   r.seconds = static_cast<double>(r.frames) / kRate;
   r.interleaved = interleave(out);
   r.truePeakDb = measure::truePeakDb({r.interleaved, kRate});
-  r.loudness = measure::integratedLoudness({r.interleaved, kRate});
   return r;
 }
 

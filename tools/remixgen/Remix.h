@@ -94,7 +94,6 @@ struct Rendered {
   long long frames = 0;
   double seconds = 0;
   double truePeakDb = 0;
-  double loudness = 0;  // LUFS
 };
 
 int barsOf(const Style& style);
