@@ -306,8 +306,17 @@ class ConsoleInTheBrowser(unittest.TestCase):
         before = set(os.listdir(folder))
         self.find("#b-result a").click()
         def saved(_):
-            fresh = [f for f in set(os.listdir(folder)) - before
-                     if not f.endswith(".crdownload") and os.path.getsize(os.path.join(folder, f)) > 0]
+            # Chromium writes a download to a hidden temporary name (and to .crdownload) and renames
+            # it when done: only a visible, finished file is the download.
+            fresh = []
+            for f in set(os.listdir(folder)) - before:
+                if f.startswith(".") or f.endswith(".crdownload"):
+                    continue
+                try:
+                    if os.path.getsize(os.path.join(folder, f)) > 0:
+                        fresh.append(f)
+                except FileNotFoundError:
+                    pass  # renamed away since the listing
             return fresh[0] if fresh else None
         name = self.wait.until(saved)
         with open(os.path.join(folder, name), newline="") as f:
