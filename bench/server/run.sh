@@ -12,6 +12,7 @@
 # fresh database, beside the plain loop, and prints the medians and their ratios.
 # Usage: bench/server/run.sh [--seconds N] [--no-postgres] [--baseline SERVER_BINARY] [--rounds N]
 #                            [--put-only]
+# DT_BENCH_SERVER_OPTIONS adds options to this server's runs (for example "--threads 4").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/procs.sh
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
     --baseline) baseline=$(realpath "$2"); shift ;;
     --rounds) rounds=$2; shift ;;
     --put-only) put_only=1 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
   shift
@@ -123,6 +124,9 @@ printf '%s\n' "results (wrk -t4 -c64 -d${seconds}s): requests/s  p50  p99  non-2
 # The throughput runs use one account with 64 records: no quota or rate limit may count.
 unlimited=(--device-limit 1000000 --code-limit 1000000 --node-quota 1000000 --byte-quota 1000000000000
            --write-limit 1000000000)
+# More options for this server's runs (thread counts, say), from the environment.
+read -r -a extra <<<"${DT_BENCH_SERVER_OPTIONS:-}"
+unlimited+=("${extra[@]}")
 
 # The plain loop's rate on this disk ("10.484k/s" as items per second).
 loop_rate() {

@@ -1,6 +1,9 @@
 #include "server/http/HttpApi.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "server/core/ServerLog.h"
@@ -124,9 +127,34 @@ void HttpApi::addRoute(std::string method, std::string pattern, Match match, Fn 
 }
 
 HttpResponse HttpApi::handle(const Request& req) {
+  const Route* route = findRoute(req);
+  if (!route || !route->later) return answerNow(route, req);
+  std::promise<Response> answered;
+  auto answer = answered.get_future();
+  handleThen(req, [&answered](Response res) { answered.set_value(std::move(res)); });
+  return answer.get();
+}
+
+void HttpApi::handleThen(const Request& req, Reply reply) {
+  const Route* route = findRoute(req);
+  if (!route || !route->later) return reply(answerNow(route, req));
+  const auto start = std::chrono::steady_clock::now();
+  // A handler that throws before it has finished still answers, once.
+  auto once = std::make_shared<std::atomic<bool>>(false);
+  auto finish = [this, route, start, once, reply = std::move(reply)](Status st, Response res) {
+    if (once->exchange(true)) return;
+    reply(finished(route, std::move(st), std::move(res), start));
+  };
+  try {
+    route->later(req, finish);
+  } catch (const std::exception& e) {
+    finish(internalError(std::string("unexpected failure: ") + e.what()), Response{});
+  }
+}
+
+HttpResponse HttpApi::answerNow(const Route* route, const Request& req) {
   const auto start = std::chrono::steady_clock::now();
   Response res;
-  const Route* route = findRoute(req);
   if (!route && mSite && mSite->has(req.path)) {
     res = mSite->answer(req);
     mMetrics.record(Fn::Other, res.status, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -138,6 +166,10 @@ HttpResponse HttpApi::handle(const Request& req) {
   } catch (const std::exception& e) {
     st = internalError(std::string("unexpected failure: ") + e.what());
   }
+  return finished(route, std::move(st), std::move(res), start);
+}
+
+HttpResponse HttpApi::finished(const Route* route, Status st, Response res, std::chrono::steady_clock::time_point start) {
   if (!st) {
     res = Response{};
     writeFailure(st, res);
@@ -175,8 +207,11 @@ void HttpApi::installRoutes() {
   get("/generateUniqueCode", Fn::GenerateUniqueCode, bind(&HttpApi::generateUniqueCode));
   get("/issueCoupon", Fn::IssueCoupon, [this](const Request& q, Response& r) { return coupon(q, r, false); });
   get("/confirmCoupon", Fn::ConfirmCoupon, [this](const Request& q, Response& r) { return coupon(q, r, true); });
-  for (auto [method, fn] : {std::pair{"GET", Fn::DbGet}, {"PUT", Fn::DbPut}, {"PATCH", Fn::DbPatch}, {"DELETE", Fn::DbDelete}})
+  for (auto [method, fn] : {std::pair{"GET", Fn::DbGet}, {"PATCH", Fn::DbPatch}, {"DELETE", Fn::DbDelete}})
     addRoute(method, "/db", Match::Prefix, fn, [this, fn = fn](const Request& q, Response& r) { return tree(q, r, fn); });
+  // A save is the server's main write: it is answered from the store's thread once durable.
+  mRoutes.push_back(Route{"PUT", "/db", Match::Prefix, Fn::DbPut, nullptr,
+                          [this](const Request& q, Finish finish) { putNode(q, std::move(finish)); }});
   addRoute("POST", "/leaderboard/", Match::Segment, Fn::LeaderboardPost, bind(&HttpApi::postScore));
   addRoute("GET", "/leaderboard/", Match::Segment, Fn::LeaderboardGet, bind(&HttpApi::board));
   addRoute("PUT", "/profile", Match::Exact, Fn::Profile, bind(&HttpApi::putProfile));
@@ -265,14 +300,6 @@ Status HttpApi::tree(const Request& req, Response& res, Fn op) {
       sendJson(res, *v);
       return Status::ok();
     }
-    case Fn::DbPut: {
-      auto body = jsonBody(req);
-      if (!body) return body.status();
-      auto v = mTree.set(*who, *path, std::move(body.value()));
-      if (!v) return v.status();
-      sendJson(res, *v);
-      return Status::ok();
-    }
     case Fn::DbPatch: {
       auto body = jsonBody(req, true);
       if (!body) return body.status();
@@ -288,6 +315,22 @@ Status HttpApi::tree(const Request& req, Response& res, Fn op) {
     }
     default: return internalError("not a tree operation");
   }
+}
+
+void HttpApi::putNode(const Request& req, Finish finish) {
+  auto who = caller(req);
+  if (!who) return finish(who.status(), {});
+  auto path = treePathOf(req);
+  if (!path) return finish(path.status(), {});
+  auto body = jsonBody(req);
+  if (!body) return finish(body.status(), {});
+  mTree.setThen(*who, *path, std::move(body.value()), [finish = std::move(finish)](Result<std::string> text) {
+    if (!text) return finish(text.status(), {});
+    Response res;
+    res.status = 200;
+    res.setBody(std::move(*text), "application/json");
+    finish(Status::ok(), std::move(res));
+  });
 }
 
 Status HttpApi::postScore(const Request& req, Response& res) {

@@ -2,6 +2,7 @@
 // error (in one place), and the metrics of every request. server/README.md is its contract.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,12 +28,19 @@ struct ServerConfig;
 class HttpApi {
  public:
   using Handler = std::function<Status(const HttpRequest&, HttpResponse&)>;
+  // A handler that answers later, through `finish`, from whichever thread its work ends on.
+  using Finish = std::function<void(Status, HttpResponse)>;
+  using LaterHandler = std::function<void(const HttpRequest&, Finish finish)>;
+  using Reply = std::function<void(HttpResponse)>;
   enum class Match { Exact, Prefix, Segment };  // "/date"; "/db" and below; "/leaderboard/<one key>"
 
   HttpApi(Store& store, const ServerConfig& config);
   // Answers one request: routing, the handler, the failure answer and the metrics. Safe to call
   // from many threads at once.
   HttpResponse handle(const HttpRequest& req);
+  // The same, answering through `reply`: at once for most requests, and from the store's own
+  // thread for a save, so that no thread waits for its flush. The request need not outlive the call.
+  void handleThen(const HttpRequest& req, Reply reply);
   // True when the answer needs no database (the transport may answer it on its I/O thread).
   bool answersAtOnce(const HttpRequest& req) const;
   // More routes (tried after the game's own). HEAD is answered by the GET route.
@@ -47,10 +55,15 @@ class HttpApi {
     Match match;
     Fn fn;
     Handler handler;
+    LaterHandler later;  // instead of `handler`, where set
   };
   void installRoutes();
   const Route* findRoute(const HttpRequest& req) const;
   void writeFailure(const Status& st, HttpResponse& res);
+  HttpResponse answerNow(const Route* route, const HttpRequest& req);
+  // Maps a failure to its answer and counts the request, as every answer is.
+  HttpResponse finished(const Route* route, Status st, HttpResponse res, std::chrono::steady_clock::time_point start);
+  void putNode(const HttpRequest& req, Finish finish);
   Result<std::string> caller(const HttpRequest& req);
 
   Status latestVersion(const HttpRequest& req, HttpResponse& res);

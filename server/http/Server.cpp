@@ -47,7 +47,8 @@ std::string errorBody(std::string_view message) { return dumpJson(nlohmann::json
 // What the connections of one listening address share: settings, the functions that answer
 // them, the registry used to stop them.
 struct Server::Transport {
-  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  // Answers a request through the reply it is given, at once or later from another thread.
+  using Handler = std::function<void(const HttpRequest&, std::function<void(HttpResponse)>)>;
   Transport(const ServerConfig& c, Handler h, std::function<bool(const HttpRequest&)> quick, Metrics& m, int ioThreads,
             int workerThreads)
       : config(c),
@@ -58,9 +59,19 @@ struct Server::Transport {
         workers(static_cast<size_t>(std::max(1, workerThreads))),
         acceptor(*loops.front().io) {}
 
+  // Answers that other threads hand to one loop. One flush of the store finishes dozens of saves
+  // at once: they wait here and the loop is woken once for all of them, instead of once each.
+  struct Inbox {
+    std::mutex mutex;
+    std::vector<std::function<void()>> waiting;
+    bool woken = false;
+  };
   struct Loop {
     std::unique_ptr<asio::io_context> io;
     asio::executor_work_guard<asio::io_context::executor_type> keepRunning;
+    // Last: what still waits here when the transport goes holds connections, whose sockets
+    // must close while their loop is still there.
+    std::unique_ptr<Inbox> inbox = std::make_unique<Inbox>();
   };
   static std::vector<Loop> makeLoops(int n) {
     std::vector<Loop> out;
@@ -70,6 +81,25 @@ struct Server::Transport {
       out.push_back(Loop{std::move(io), std::move(guard)});
     }
     return out;
+  }
+  // Runs `fn` on loop `index`, from any thread.
+  void deliver(size_t index, std::function<void()> fn) {
+    Inbox& box = *loops[index].inbox;
+    {
+      std::lock_guard lock(box.mutex);
+      box.waiting.push_back(std::move(fn));
+      if (box.woken) return;
+      box.woken = true;
+    }
+    asio::post(*loops[index].io, [&box] {
+      std::vector<std::function<void()>> now;
+      {
+        std::lock_guard lock(box.mutex);
+        now.swap(box.waiting);
+        box.woken = false;
+      }
+      for (auto& f : now) f();
+    });
   }
 
   struct Session {
@@ -95,6 +125,18 @@ struct Server::Transport {
   std::optional<asio::ssl::context> tls;
   std::vector<std::thread> threads;
   std::atomic<bool> stopping{false};
+  // Requests handed on and not yet answered: their answers reach the loops, which must outlive them.
+  int unanswered = 0;
+  std::condition_variable allAnswered;
+
+  void handedOn() {
+    std::lock_guard lock(mutex);
+    ++unanswered;
+  }
+  void answered() {
+    std::lock_guard lock(mutex);
+    if (--unanswered == 0) allAnswered.notify_all();
+  }
 
   void add(const std::shared_ptr<Session>& s) {
     std::lock_guard lock(mutex);
@@ -137,9 +179,11 @@ namespace {
 template <class Stream>
 class Connection : public Server::Transport::Session, public std::enable_shared_from_this<Connection<Stream>> {
  public:
-  // `counted`: the address this connection already counts against (empty: none yet).
-  Connection(Server::Transport& t, Stream stream, std::string peer, std::string counted)
+  // `counted`: the address this connection already counts against (empty: none yet); `loop`: the
+  // index of the loop that carries it.
+  Connection(Server::Transport& t, size_t loop, Stream stream, std::string peer, std::string counted)
       : mT(t),
+        mLoop(loop),
         mStream(std::move(stream)),
         mPeer(std::move(peer)),
         mCounted(std::move(counted)),
@@ -295,10 +339,20 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
     mVersion = msg.version();
     mParser.reset();
     mBusy = true;
-    if (mT.answersAtOnce(req)) return answer(mT.handle(req));
+    if (mT.answersAtOnce(req)) {
+      HttpResponse res;
+      mT.handle(req, [&res](HttpResponse r) { res = std::move(r); });
+      return answer(std::move(res));
+    }
+    mT.handedOn();
     asio::post(mT.workers, [self = this->shared_from_this(), req = std::move(req)] {
-      HttpResponse res = self->mT.handle(req);
-      asio::post(self->executor(), [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
+      self->mT.handle(req, [self](HttpResponse res) mutable {
+        Server::Transport& t = self->mT;
+        t.deliver(self->mLoop, [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
+        // Our hold on the connection goes before the transport may stop.
+        self.reset();
+        t.answered();
+      });
     });
   }
 
@@ -385,6 +439,7 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
   }
 
   Server::Transport& mT;
+  size_t mLoop;
   Stream mStream;
   std::string mPeer;
   std::string mCounted;  // the address this connection counts against
@@ -403,8 +458,8 @@ class Connection : public Server::Transport::Session, public std::enable_shared_
 }  // namespace
 
 void Server::Transport::accept() {
-  asio::io_context& target = *loops[nextLoop++ % loops.size()].io;
-  acceptor.async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
+  const size_t loop = nextLoop++ % loops.size();
+  acceptor.async_accept(*loops[loop].io, [this, loop](beast::error_code ec, tcp::socket socket) {
     if (stopping) return;
     if (ec) {
       // Out of descriptors, for example: wait a moment instead of spinning on the error.
@@ -423,12 +478,12 @@ void Server::Transport::accept() {
       refuseBusy(std::move(socket));
     } else if (tls) {
       using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-      auto c = std::make_shared<Connection<TlsStream>>(*this, TlsStream(beast::tcp_stream(std::move(socket)), *tls),
+      auto c = std::make_shared<Connection<TlsStream>>(*this, loop, TlsStream(beast::tcp_stream(std::move(socket)), *tls),
                                                        std::move(peer), std::move(counted));
       add(c);
       c->start();
     } else {
-      auto c = std::make_shared<Connection<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(peer),
+      auto c = std::make_shared<Connection<beast::tcp_stream>>(*this, loop, beast::tcp_stream(std::move(socket)), std::move(peer),
                                                                std::move(counted));
       add(c);
       c->start();
@@ -479,6 +534,9 @@ void Server::Transport::stop() {
   for (auto& t : threads) t.join();
   threads.clear();
   workers.join();
+  // A save handed to the store is answered from its thread: wait for that before the loops go.
+  std::unique_lock lock(mutex);
+  allAnswered.wait(lock, [this] { return unanswered == 0; });
 }
 
 Server::Server(ServerConfig config) : mConfig(std::move(config)) {
@@ -513,7 +571,7 @@ Status Server::start() {
       mConfig.threads > 0 ? mConfig.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   HttpApi* api = mApi.get();
   auto t = std::make_unique<Transport>(
-      mConfig, [api](const HttpRequest& req) { return api->handle(req); },
+      mConfig, [api](const HttpRequest& req, std::function<void(HttpResponse)> reply) { api->handleThen(req, std::move(reply)); },
       [api](const HttpRequest& req) { return api->answersAtOnce(req); }, mApi->metrics(), ioThreads,
       mConfig.workerThreads);
   if (auto st = t->listen(mConfig.host, mConfig.port, mConfig.tlsCert, mConfig.tlsKey); !st) return st;
@@ -538,7 +596,7 @@ Status Server::startConsole() {
   Console* console = mConsole.get();
   // A few operators: one I/O thread and a handful of workers are plenty.
   auto t = std::make_unique<Transport>(
-      mConfig, [console](const HttpRequest& req) { return console->handle(req); },
+      mConfig, [console](const HttpRequest& req, std::function<void(HttpResponse)> reply) { reply(console->handle(req)); },
       [](const HttpRequest&) { return false; }, mApi->metrics(), 1, 8);
   if (auto st = t->listen(mConfig.consoleHost, mConfig.consolePort, mConfig.tlsCert, mConfig.tlsKey); !st)
     return Status::error(st.code(), st.message() + " (the console)");

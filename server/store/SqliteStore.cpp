@@ -176,11 +176,22 @@ class SqliteTx : public Tx {
 };
 
 // A write waiting for its batch's commit. Each has its own signal: one commit wakes only the
-// writes it carried, not every thread that waits for a later one.
+// writes it carried, not every thread that waits for a later one. A write whose caller does not
+// wait owns its function and hears its end through `then` instead (and the job is freed after).
 struct Job {
   const TxFn* fn = nullptr;
   Status result;
   std::binary_semaphore done{0};
+  TxFn owned;
+  Store::WriteDone then;
+
+  void finish() {
+    if (!then) return done.release();
+    auto callback = std::move(then);
+    Status st = std::move(result);
+    delete this;
+    callback(std::move(st));
+  }
 };
 
 // Runs `fn`, turning an exception from a library into a failure of this one job.
@@ -302,7 +313,7 @@ struct SqliteStore::Impl {
       } else {
         flushes.fetch_add(1, std::memory_order_relaxed);
       }
-      for (Job* job : carried) job->done.release();
+      for (Job* job : carried) job->finish();
       carried.clear();
     }
   }
@@ -395,7 +406,19 @@ SqliteStore::~SqliteStore() {
   if (mImpl->checkpointThread.joinable()) mImpl->checkpointThread.join();
 }
 
+// SQLite's count of its own memory takes one lock, shared by every connection, around each
+// allocation: with a pool of readers and the writer busy at once it is the store's hottest lock,
+// and nothing reads the count. It can be turned off only before SQLite starts.
+static void startSqliteWithoutMemoryCounts() {
+  static const bool started = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return sqlite3_initialize() == SQLITE_OK;
+  }();
+  (void)started;
+}
+
 Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path, int busyTimeoutMs) {
+  startSqliteWithoutMemoryCounts();
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   impl->busyTimeoutMs = busyTimeoutMs;
@@ -466,6 +489,22 @@ Status SqliteStore::write(const TxFn& fn) {
   mImpl->workReady.notify_one();
   job.done.acquire();
   return job.result;
+}
+
+void SqliteStore::writeThen(TxFn fn, WriteDone done) {
+  auto* job = new Job;
+  job->owned = std::move(fn);
+  job->fn = &job->owned;
+  job->then = std::move(done);
+  {
+    std::lock_guard lock(mImpl->queueMutex);
+    if (mImpl->stopping) {
+      job->result = unavailable("the store is shutting down");
+      return job->finish();
+    }
+    mImpl->queue.push_back(job);
+  }
+  mImpl->workReady.notify_one();
 }
 
 }  // namespace dtserver

@@ -19,6 +19,7 @@ class SqliteStore : public Store {
 
   Status read(const TxFn& fn) override;
   Status write(const TxFn& fn) override;
+  void writeThen(TxFn fn, WriteDone done) override;
   void abandonLockWaits() override;
   std::string kind() const override { return "sqlite"; }
   // Commits and the writes they carried: their ratio is how many writes share a disk flush.

@@ -51,6 +51,12 @@ class Store {
   // `fn` rolls back its own changes only. `fn` may be run more than once when a concurrent
   // transaction conflicts with it, so it must not have effects outside the database.
   virtual Status write(const TxFn& fn) = 0;
+  // The same write without waiting for it: `done` hears how it ended, once it is durable (or
+  // failed), on whichever thread finished it. No thread sits waiting for the flush meanwhile,
+  // which is what lets a busy server carry many saves with few threads. This store keeps `fn`
+  // until it has run.
+  using WriteDone = std::function<void(Status)>;
+  virtual void writeThen(TxFn fn, WriteDone done) { done(write(fn)); }
   // "sqlite" or "postgresql".
   virtual std::string kind() const = 0;
   // Store-specific lines for /metrics in the Prometheus text format (may be empty).

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -82,6 +85,49 @@ TEST_P(Stores, AnExceptionInsideAWriteFailsThatWriteOnly) {
                    })
                   .isOk());
   EXPECT_EQ(count("after"), 1);
+}
+
+// Writes whose callers do not wait, among ones that do: each hears its own end exactly once, what
+// it wrote is there once it has heard so, and a refused one leaves nothing.
+TEST_P(Stores, WritesThatDoNotWaitHearTheirOwnEndOnceAndTheirRowsAreThere) {
+  constexpr int kLater = 200;
+  std::mutex mutex;
+  std::condition_variable allHeard;
+  std::vector<int> heard(kLater, 0);
+  int ended = 0, refused = 0;
+  std::thread waiting([&] {
+    for (int i = 0; i < 50; ++i)
+      EXPECT_TRUE(store->write([&](Tx& tx) -> Status {
+                         auto r = tx.query("INSERT INTO meta (key, value) VALUES ($1, 'v')", {P("wait-" + std::to_string(i))});
+                         return r ? Status::ok() : r.status();
+                       })
+                      .isOk());
+  });
+  for (int i = 0; i < kLater; ++i) {
+    const bool bad = i % 10 == 9;
+    store->writeThen(
+        [i, bad](Tx& tx) -> Status {
+          auto r = tx.query("INSERT INTO meta (key, value) VALUES ($1, 'v')", {P("later-" + std::to_string(i))});
+          if (!r) return r.status();
+          return bad ? badRequest("refused after writing") : Status::ok();
+        },
+        [&, i, bad](Status st) {
+          EXPECT_EQ(st.isOk(), !bad) << st.message();
+          std::lock_guard lock(mutex);
+          ++heard[i];
+          if (!st) ++refused;
+          if (++ended == kLater) allHeard.notify_all();
+        });
+  }
+  waiting.join();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(allHeard.wait_for(lock, std::chrono::seconds(30), [&] { return ended == kLater; }));
+  }
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 1), kLater);
+  EXPECT_EQ(refused, kLater / 10);
+  EXPECT_EQ(count("later-"), kLater - kLater / 10);
+  EXPECT_EQ(count("wait-"), 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Stores, ::testing::Values(std::string("sqlite"), std::string("postgresql")),

@@ -106,24 +106,21 @@ Status TreeService::edit(const std::string& account, const TreePath& path,
   });
 }
 
-Result<json> TreeService::replaceNode(const std::string& account, const TreePath& path, json value, NodeKind kind) {
+Result<TreeService::Replacement> TreeService::prepareReplacement(const std::string& account, const TreePath& path,
+                                                                json value, NodeKind kind) {
   // The common save (a whole player record) needs no read of the old node: everything but the
   // one upsert is done before the write transaction, which keeps the shared commit short.
   json node = nullptr;
   if (auto st = setChild(node, {}, std::move(value)); !st) return st;
-  Param stored = kNull;
-  if (!node.is_null()) {
-    std::string text = dumpJson(node);
-    if (text.size() > kMaxNodeBytes) return badRequest("the node would grow past 256 KiB");
-    stored = P(std::move(text));
-  }
+  std::string text = dumpJson(node);
+  if (text.size() > kMaxNodeBytes) return badRequest("the node would grow past 256 KiB");
+  const Param stored = node.is_null() ? kNull : P(text);
   if (kind == NodeKind::CodeOwned) {
     // A code's owner never changes, so checking it before the write is as good as inside it.
     Status own = mStore.read([&](Tx& tx) { return checkCodeOwner(tx, account, path[1]); });
     if (!own) return own;
   }
-  const std::string key = nodeKey(path);
-  Status st = mStore.write([&](Tx& tx) -> Status {
+  TxFn write = [this, account, key = nodeKey(path), stored, kind](Tx& tx) -> Status {
     const auto after = static_cast<int64_t>(stored ? stored->size() : 0);
     if (auto q = mQuotas.charge(tx, account, key, std::nullopt, after, kind == NodeKind::Session); !q) return q;
     // The update happens only for the node's owner; a first write claims the node.
@@ -134,16 +131,20 @@ Result<json> TreeService::replaceNode(const std::string& account, const TreePath
     if (!rows) return rows.status();
     if (rows->empty()) return forbidden("this node belongs to another player");
     return Status::ok();
-  });
-  if (!st) return st;
-  return node;
+  };
+  return Replacement{std::move(node), std::move(text), std::move(write)};
 }
 
 Result<json> TreeService::set(const std::string& account, const TreePath& path, json value) {
   auto kind = classify(path);
   if (!kind) return kind.status();
   TreePath rel = relative(path);
-  if (rel.empty()) return replaceNode(account, path, std::move(value), *kind);
+  if (rel.empty()) {
+    auto replacement = prepareReplacement(account, path, std::move(value), *kind);
+    if (!replacement) return replacement.status();
+    if (Status st = mStore.write(replacement->write); !st) return st;
+    return std::move(replacement->node);
+  }
   json written;
   Status st = edit(account, path, [&](json& doc) -> Status {
     if (auto s = setChild(doc, rel, value); !s) return s;
@@ -152,6 +153,23 @@ Result<json> TreeService::set(const std::string& account, const TreePath& path, 
   });
   if (!st) return st;
   return written;
+}
+
+void TreeService::setThen(const std::string& account, const TreePath& path, json value, SetDone done) {
+  auto kind = classify(path);
+  if (kind && relative(path).empty()) {
+    auto replacement = prepareReplacement(account, path, std::move(value), *kind);
+    if (!replacement) return done(replacement.status());
+    mStore.writeThen(std::move(replacement->write),
+                     [text = std::move(replacement->text), done = std::move(done)](Status st) mutable {
+                       if (!st) return done(std::move(st));
+                       done(std::move(text));
+                     });
+    return;
+  }
+  auto written = set(account, path, std::move(value));
+  if (!written) return done(written.status());
+  done(dumpJson(*written));
 }
 
 Result<json> TreeService::update(const std::string& account, const TreePath& path, const json& children) {
