@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Random.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "game/base/SceneInstance.h"
 #include "game/progression/GameSetting.h"
 
 namespace game {
@@ -28,7 +29,7 @@ void updateSpectrumBands(const SpectrumBands& bands, std::span<const float> spec
 }
 
 void BGMPlayer::awake() {
-  if (!instance) instance = this;
+  claimSceneInstance(instance, this);
   audioSource = object().addComponent<engine::AudioSource>();
 }
 
@@ -43,10 +44,6 @@ void BGMPlayer::update() {
   const SpectrumBands bands{amnVisual, maxVisualScale, visualModifier, smoothSpeed, keepPercentage};
   updateSpectrumBands(bands, spectrum, visualScale, engine::Engine::current().time().deltaTime());
   if (onUpdateSpectrum) onUpdateSpectrum(visualScale);
-}
-
-void BGMPlayer::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
 }
 
 void BGMPlayer::Play(const engine::AudioClipPtr& clip, bool isLoop) {

@@ -64,7 +64,6 @@ class BGMPlayer : public engine::Behaviour {
   void awake() override;
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   // Stops what plays; then, with a clip, plays it from the beginning (looping when `isLoop`).
   // Without a clip the music stays stopped.

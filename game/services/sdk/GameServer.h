@@ -29,11 +29,6 @@ class GameServer {
   GameServer(std::shared_ptr<engine::net::HttpTransport> transport, std::string origin, std::string key)
       : mTransport(std::move(transport)), mOrigin(std::move(origin)), mKey(std::move(key)) {}
 
-  static std::shared_ptr<GameServer>& current() {
-    static std::shared_ptr<GameServer> server;
-    return server;
-  }
-
   const std::string& origin() const { return mOrigin; }
   const std::string& key() const { return mKey; }
   engine::net::HttpTransport& transport() { return *mTransport; }
