@@ -1,6 +1,6 @@
 // The one instance of a scene service (the board controller, the popup manager, the settings…):
 // it lives with its scene and is reached through a class-wide field with the given name
-// (`MetroGame::instance`). The first object of the type to wake claims the field. The field is a
+// (`Popup::instance`). The first object of the type to wake claims the field. The field is a
 // weak reference, so a destroyed instance reads as absent without being reset. (Services that
 // outlive scenes derive from GenericSingleton instead.)
 #pragma once

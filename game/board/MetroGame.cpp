@@ -28,6 +28,7 @@ namespace game {
 
 void MetroGame::awake() {
   claimSceneInstance(instance, this);
+  claimLink(object());
   BGMPlayer::recordRemix = [] { return MetroGame::instance ? MetroGame::instance->userData.currentRemix : 0; };
   SetDragThreshold();
 }

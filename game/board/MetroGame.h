@@ -1,6 +1,7 @@
 // The board scene's controller: owns the board model and the live player record, builds the
 // board's objects when the scene starts, runs the per-frame turn loop, shows the game-over panel,
-// starts new games and saves. Reached everywhere through MetroGame::instance.
+// starts new games and saves. The scene builders and the board's own parts reach it through
+// MetroGame::instance; the screens around the board see only its BoardLink.
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@
 #include "game/rules/ItemType.h"
 #include "game/board/ManagerBase.h"
 #include "game/rules/Movement.h"
+#include "game/progression/BoardLink.h"
 #include "game/progression/UserData.h"
 #include "game/base/Callback.h"
 
@@ -32,12 +34,19 @@ class LCShop;
 
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
 
-class MetroGame : public ManagerBase, public Board {
+class MetroGame : public ManagerBase, public Board, public BoardLink {
  public:
   using UserData = game::UserData;
   using Row = game::Row;
 
   static inline engine::Ref<MetroGame> instance;
+
+  // What the screens around the board ask of it (see BoardLink).
+  UserData& record() override { return userData; }
+  void setExitAsked(bool asked) override { isExit = asked; }
+  bool ready() const override { return initAngle; }
+  void saveNextTouch() override { touchSaver = true; }
+  engine::Object* shopPanel() override { return shop.get(); }
 
   // Scene references, set by the scene builder.
   engine::Ref<engine::Camera> mainCamera;
@@ -138,7 +147,7 @@ class MetroGame : public ManagerBase, public Board {
   void tryAgain();
   void ContinueWithItem();
   void CheckGrid() { gameState = GameStates::check; }
-  void QuitGame();
+  void QuitGame() override;
   void OnClickSetting();
   void OnClickShop();
   void OnClickDanceSet();
@@ -146,10 +155,10 @@ class MetroGame : public ManagerBase, public Board {
   // the panel on the tab it shows.
   void OnClickDanceSet(int page);
   // The stage is turned away (and the board paused) while a full-screen panel covers it.
-  void HideStage();
-  void ShowStage();
+  void HideStage() override;
+  void ShowStage() override;
   // The top bar: dance points, celebrity points and the business day.
-  void UpdateCoins();
+  void UpdateCoins() override;
   // Writes again every text the board sets itself (counts, the score, the result panel), in the
   // language now chosen.
   void refreshTexts();
@@ -166,7 +175,7 @@ class MetroGame : public ManagerBase, public Board {
   void UpdateUnlockableItem();
   // Makes dance `index` the one in use and rebuilds every tile object with the board's values.
   // An index outside the catalogue dances entry 0 while the record keeps the index.
-  void ChangeDance(int index);
+  void ChangeDance(int index) override;
   // The item reward popup: its picture shows the item won (None keeps the picture).
   void ShowGetItemPopup(ItemType type);
   void HideGetItemPopup();
@@ -203,7 +212,7 @@ class MetroGame : public ManagerBase, public Board {
   // The board's tiles slide after an item has changed them; the turn loop waits for them.
   void startItemAnimation();
   // The item counters as plain numbers, and the dance points.
-  void UpdateItemCountText();
+  void UpdateItemCountText() override;
   void UpdateItemSlotHighlight();
   // Glides the camera to `angle` in 0.5 s; slides stay locked while the selection view is open.
   engine::Routine MoveCameraAngle(CameraAngle angle);
@@ -249,7 +258,7 @@ class MetroGame : public ManagerBase, public Board {
   void SaveDataOnDevice(const UserData& data);
   std::optional<UserData> LoadDataFromDevice();
   UserData LoadData();
-  void SaveData(bool bSaveOnline, std::function<void(bool)> resultCallback);
+  void SaveData(bool bSaveOnline, std::function<void(bool)> resultCallback) override;
   engine::Routine UpdateAutoSave();
   // Preference keys of the device copy and of damaged copies kept aside.
   static constexpr const char* kUserDataKey = "UserData";

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/audio/EffectPlayer.h"
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/GlobalTimeServerManager.h"
@@ -32,7 +32,7 @@ std::string CelebShopAdsEvent::countdown(std::int64_t millisecondsLeft) {
 }
 
 void CelebShopAdsEvent::start() {
-  if (MetroGame* board = MetroGame::instance.get()) lastShowAdsDatetime = RecordDate::parse(board->userData.lastShopAdsShowDatetime);
+  if (BoardLink* board = BoardLink::current()) lastShowAdsDatetime = RecordDate::parse(board->record().lastShopAdsShowDatetime);
   if (buttonAds) {
     buttonAds->onClick.addListener([self = engine::Ref<CelebShopAdsEvent>(this)] {
       if (!self) return;
@@ -96,9 +96,9 @@ void CelebShopAdsEvent::offer() {
 }
 
 void CelebShopAdsEvent::confirm(int handle) {
-  MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   if (!board) return;
-  board->userData.celebrity = addCapped(board->userData.celebrity, addPoints);
+  board->record().celebrity = addCapped(board->record().celebrity, addPoints);
   if (Popup::instance) Popup::instance->HideNotice(handle);
   // The network may need a few seconds to find a video: the player sees the wait at once.
   const int waiting = Popup::instance ? Popup::instance->ShowWaitingPopup() : -1;
@@ -110,13 +110,14 @@ void CelebShopAdsEvent::confirm(int handle) {
       AdsType::Admob,
       [self, endWait] {
         endWait();
-        MetroGame* b = MetroGame::instance.get();
+        BoardLink* b = BoardLink::current();
         if (!b) return;
         b->UpdateCoins();
-        if (LCShop* shop = b->GetShopComponent()) shop->UpdateInfo();
+        if (engine::Object* panel = b->shopPanel())
+          if (LCShop* shop = panel->getComponent<LCShop>()) shop->UpdateInfo();
         const RecordDate now = serverNow();
         if (self) self->lastShowAdsDatetime = now;
-        b->userData.lastShopAdsShowDatetime = now.format();
+        b->record().lastShopAdsShowDatetime = now.format();
         b->SaveData(true, nullptr);
         AdsManager::instance()->loadRewardVideos();
       },
@@ -131,9 +132,9 @@ void CelebShopAdsEvent::confirm(int handle) {
 }
 
 void CelebShopAdsEvent::withdraw(int points, const char* descriptionKey) {
-  MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   if (!board) return;
-  board->userData.celebrity = addCapped(board->userData.celebrity, -static_cast<long long>(points));
+  board->record().celebrity = addCapped(board->record().celebrity, -static_cast<long long>(points));
   if (Popup::instance) Popup::instance->ShowNotice(L("Popup_Notice_Title"), L(descriptionKey), closeNotice, nullptr);
   board->SaveData(true, nullptr);
   AdsManager::instance()->loadRewardVideos();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/progression/ConceptDataManager.h"
 #include "game/shops/ShopSound.h"
 #include "game/base/LocalizationManager.h"
@@ -22,9 +22,9 @@ void DanceSetCardItem::start() {
 void DanceSetCardItem::SetData(OnSelectIndex select, IndexCallback adopt) {
   onSelect = std::move(select);
   onAdopt = std::move(adopt);
-  const MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   const ConceptDataManager* catalogue = ConceptDataManager::instance.get();
-  const UserData* record = board ? &board->userData : nullptr;
+  const UserData* record = board ? &board->record() : nullptr;
   const auto id = static_cast<size_t>(danceSetId);
   isActive = record && danceSetId >= 0 && id < record->myDances.size() && record->myDances[id];
   isAdopted = record && danceSetId == record->currentDance;

@@ -1,6 +1,6 @@
 #include "game/shops/LCDanceSet.h"
 
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/shops/DanceSetCardItem.h"
 #include "game/shops/RemixListItem.h"
 #include "game/shops/ShopSound.h"
@@ -62,7 +62,7 @@ void LCDanceSet::onAdoptDance(int index) {
     }
   }
   if (renderManager) renderManager->ShowRandomDance(index);
-  if (MetroGame::instance) MetroGame::instance->ChangeDance(index);
+  if (BoardLink* board = BoardLink::current()) board->ChangeDance(index);
 }
 
 void LCDanceSet::wireRemixCards() {
@@ -95,7 +95,7 @@ void LCDanceSet::onMountRemix(int index) {
       card->Select(false);
     }
   }
-  if (MetroGame::instance) MetroGame::instance->userData.currentRemix = index;
+  if (BoardLink* board = BoardLink::current()) board->record().currentRemix = index;
 }
 
 void LCDanceSet::OnTabDance() { showPage(0); }

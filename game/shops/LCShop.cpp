@@ -4,7 +4,7 @@
 
 #include "game/audio/EffectPlayer.h"
 #include "game/base/LocalizationManager.h"
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/base/NumberFormat.h"
 #include "game/progression/GameSetting.h"
 #include "game/shops/ShopElement.h"
@@ -41,7 +41,7 @@ void LCShop::awake() {
   // the player can afford.
   if (itemnShopPanel) {
     for (ShopElement* offer : itemnShopPanel->getComponentsInChildren<ShopElement>(true)) {
-      offer->balance = [] { return MetroGame::instance ? std::optional<int>(MetroGame::instance->userData.celebrity) : std::nullopt; };
+      offer->balance = [] { return BoardLink::current() ? std::optional<int>(BoardLink::current()->record().celebrity) : std::nullopt; };
     }
   }
   OpenPage(Page::Coin);
@@ -61,8 +61,8 @@ void LCShop::onEnable() {
 
 void LCShop::onDisable() {
   if (mPage == Page::Costum && renderManager) renderManager->InactiveModelSpac();
-  if (onActiveCostum && MetroGame::instance) {
-    onActiveCostum(costumInUse(MetroGame::instance->userData, static_cast<int>(costumDatas.size())));
+  if (onActiveCostum && BoardLink::current()) {
+    onActiveCostum(costumInUse(BoardLink::current()->record(), static_cast<int>(costumDatas.size())));
   }
 }
 
@@ -70,15 +70,15 @@ void LCShop::dressModel() {
   if (!onActiveCostum) return;
   if (mPage == Page::Costum) {
     onActiveCostum(mActiveCard);
-  } else if (MetroGame::instance) {
-    onActiveCostum(costumInUse(MetroGame::instance->userData, static_cast<int>(costumDatas.size())));
+  } else if (BoardLink::current()) {
+    onActiveCostum(costumInUse(BoardLink::current()->record(), static_cast<int>(costumDatas.size())));
   }
 }
 
 void LCShop::UpdateInfo() {
-  MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   if (!board) return;
-  const UserData& record = board->userData;
+  const UserData& record = board->record();
   if (celebrity) celebrity->text = formatThousands(record.celebrity);
   if (_banCountText) _banCountText->text = std::to_string(record.deleteBlockItemCount);
   if (_changeCountText) _changeCountText->text = std::to_string(record.changeBlockItemCount);
@@ -114,9 +114,9 @@ void LCShop::OpenPage(Page page) {
 }
 
 void LCShop::InitCostum() {
-  MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   if (!board) return;
-  const UserData& record = board->userData;
+  const UserData& record = board->record();
   const int inUse = costumInUse(record, static_cast<int>(costumDatas.size()));
   mActiveCard = inUse;
   for (size_t i = 0; i < costums.size() && i < costumDatas.size(); ++i) {
@@ -155,30 +155,28 @@ void LCShop::InitCostum() {
 }
 
 void LCShop::wearCostum(int index) {
-  MetroGame* board = MetroGame::instance.get();
-  if (!board || index < 0 || index >= static_cast<int>(costumDatas.size()) || !ownsCostum(board->userData, index)) return;
-  if (board->userData.currentCostum == index) return;
+  BoardLink* board = BoardLink::current();
+  if (!board || index < 0 || index >= static_cast<int>(costumDatas.size()) || !ownsCostum(board->record(), index)) return;
+  if (board->record().currentCostum == index) return;
   // The costume worn is the player's choice like the dance and the remix: kept in the record.
-  board->userData.currentCostum = index;
+  board->record().currentCostum = index;
   board->SaveData(false, nullptr);
 }
 
 void LCShop::CloseShop() {
-  if (auto* board = MetroGame::instance.get(); board && board->shop) {
-    board->shop->setActive(false);
-  } else {
-    object().setActive(false);
-  }
+  BoardLink* board = BoardLink::current();
+  engine::Object* panel = board ? board->shopPanel() : nullptr;
+  (panel ? *panel : object()).setActive(false);
 }
 
 void LCShop::BuyCostum(int index) {
-  MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   Popup* popup = Popup::instance.get();
   if (!board || !popup || index < 0 || index >= static_cast<int>(costumDatas.size())) return;
   // A costume already owned is never sold twice.
-  if (ownsCostum(board->userData, index)) return;
+  if (ownsCostum(board->record(), index)) return;
   const CostumData& data = costumDatas[static_cast<size_t>(index)];
-  if (board->userData.celebrity < data.price) {
+  if (board->record().celebrity < data.price) {
     popup->ShowNotice(L("Costume_Notice_Title"), L("Costume_Short_Of_Celeb"),
                       [](int, const std::vector<std::any>&) {
                         if (Popup::instance) Popup::instance->HideNotice();
@@ -197,9 +195,9 @@ void LCShop::BuyCostum(int index) {
 }
 
 void LCShop::confirmCostum(int index) {
-  MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   if (!board || index < 0 || index >= static_cast<int>(costumDatas.size())) return;
-  UserData& record = board->userData;
+  UserData& record = board->record();
   const CostumData& data = costumDatas[static_cast<size_t>(index)];
   // Tested again: the balance may have fallen while the question was open.
   if (ownsCostum(record, index)) return;

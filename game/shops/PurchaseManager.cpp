@@ -1,6 +1,6 @@
 #include "game/shops/PurchaseManager.h"
 
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/base/SceneInstance.h"
 #include "game/shops/LCShop.h"
 #include "game/shops/ShopElement.h"
@@ -41,11 +41,11 @@ void showShortOfPoints(Popup& popup) {
 void PurchaseManager::awake() { claimSceneInstance(instance, this); }
 
 void PurchaseManager::PurchaseItem(const ProductInfo& product) {
-  MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   Popup* popup = Popup::instance.get();
   if (!board || !popup) return;
   if (product.productType == ShopElementType::Item) {
-    if (canAfford(board->userData.celebrity, product.price)) {
+    if (canAfford(board->record().celebrity, product.price)) {
       if (auto q = questionFor(product.ItemType)) {
         // The question names how many items the offer adds and what they cost.
         popup->ShowNotice(L(q->title),
@@ -66,10 +66,10 @@ void PurchaseManager::PurchaseItem(const ProductInfo& product) {
 }
 
 void PurchaseManager::confirm(int handle, const ProductInfo& product) {
-  MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   Popup* popup = Popup::instance.get();
   if (!board || !popup) return;
-  UserData& record = board->userData;
+  UserData& record = board->record();
   // The balance may have fallen while the question was open (a failed video takes back the points
   // it credited), so it is tested again before anything is taken.
   if (!canAfford(record.celebrity, product.price)) {

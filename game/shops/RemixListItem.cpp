@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/audio/BGMPlayer.h"
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/progression/ConceptDataManager.h"
 #include "game/progression/GameSetting.h"
 #include "game/shops/ShopSound.h"
@@ -62,20 +62,20 @@ void RemixListItem::onDisable() {
 }
 
 bool RemixListItem::owned() const {
-  const MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   const auto key = static_cast<size_t>(_key);
-  return board && _key >= 0 && key < board->userData.myRemixes.size() && board->userData.myRemixes[key];
+  return board && _key >= 0 && key < board->record().myRemixes.size() && board->record().myRemixes[key];
 }
 
 void RemixListItem::refresh() {
   if (name) name->text.clear();
   if (description) description->text = L("Office_Music_Description_" + std::to_string(_key));
-  const MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   if (owned()) {
     if (button) button->interactable = true;
     if (lockPanel) lockPanel->setActive(false);
     if (price) price->text = L("Office_Unlocked");
-    if (board && board->userData.currentRemix == _key) {
+    if (board && board->record().currentRemix == _key) {
       Mount();
       Select(true);
       return;

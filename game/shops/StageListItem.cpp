@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/progression/ConceptDataManager.h"
 #include "game/base/LocalizationManager.h"
 #include "game/base/TextFormat.h"
@@ -13,7 +13,7 @@ void StageListItem::onEnable() { refresh(); }
 
 void StageListItem::refresh() {
   const ConceptDataManager* catalogue = ConceptDataManager::instance.get();
-  const MetroGame* board = MetroGame::instance.get();
+  BoardLink* board = BoardLink::current();
   const auto key = static_cast<size_t>(_itemKey);
   const StageConcept* stage =
       catalogue && _itemKey >= 0 && key < catalogue->stageConcept.size() ? &catalogue->stageConcept[key] : nullptr;
@@ -27,7 +27,7 @@ void StageListItem::refresh() {
   if (itemImage) {
     itemImage->sprite = stage && !stage->image.empty() ? stage->image : (catalogue ? catalogue->_stageIcon : std::string());
   }
-  const bool owned = board && _itemKey >= 0 && key < board->userData.myStages.size() && board->userData.myStages[key];
+  const bool owned = board && _itemKey >= 0 && key < board->record().myStages.size() && board->record().myStages[key];
   if (owned) {
     if (dancePoint) dancePoint->text = L("Office_Unlocked");
     if (lockPanel) lockPanel->setActive(false);

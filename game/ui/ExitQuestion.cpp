@@ -1,7 +1,7 @@
 #include "game/ui/ExitQuestion.h"
 
 #include "engine/core/Engine.h"
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/base/LocalizationManager.h"
 #include "game/ui/Popup.h"
 
@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 void quitGame() {
-  if (MetroGame* game = MetroGame::instance.get()) {
+  if (BoardLink* game = BoardLink::current()) {
     game->QuitGame();
   } else if (engine::Engine* engine = engine::Engine::currentOrNull()) {
     engine->platform().quit();
@@ -18,7 +18,7 @@ void quitGame() {
 
 void setExit(bool freezeBoard, bool value) {
   if (!freezeBoard) return;
-  if (MetroGame* game = MetroGame::instance.get()) game->isExit = value;
+  if (BoardLink* game = BoardLink::current()) game->setExitAsked(value);
 }
 
 // The online save failed: quit anyway (the device copy is written) or stay.
@@ -47,7 +47,7 @@ int askToLeaveGame(bool freezeBoard) {
         if (!p) return;
         p->HideNotice(handle);
         p->ShowWaitingPopup();
-        MetroGame* game = MetroGame::instance.get();
+        BoardLink* game = BoardLink::current();
         if (!game) {
           quitGame();
           return;

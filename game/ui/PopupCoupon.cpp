@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/StartupFindings.h"
 #include "game/base/LocalizationManager.h"
@@ -191,14 +191,14 @@ engine::Routine Popup::processCouponConfirm(std::string couponCode, std::string 
     forgetRedemption(couponCode, userCode);
     const std::string& code = *reply->code;
     if (code == "COUPON_CONFIRMED") {
-      MetroGame* board = MetroGame::instance.get();
+      BoardLink* board = BoardLink::current();
       if (board) {
         const nlohmann::json& rewards = reply->body.contains("rewards") ? reply->body["rewards"] : nlohmann::json();
         if (rewards.is_object()) {
-          addReward(board->userData.celebrity, rewards, "Celeb");
-          addReward(board->userData.changeBlockItemCount, rewards, "Change");
-          addReward(board->userData.deleteGroupItemCount, rewards, "Refresh");
-          addReward(board->userData.deleteBlockItemCount, rewards, "Ban");
+          addReward(board->record().celebrity, rewards, "Celeb");
+          addReward(board->record().changeBlockItemCount, rewards, "Change");
+          addReward(board->record().deleteGroupItemCount, rewards, "Refresh");
+          addReward(board->record().deleteBlockItemCount, rewards, "Ban");
           board->UpdateItemCountText();
           board->UpdateCoins();
         }

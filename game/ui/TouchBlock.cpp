@@ -1,18 +1,18 @@
 #include "game/ui/TouchBlock.h"
 
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 #include "game/services/AdsManager.h"
 
 namespace game {
 namespace {
-MetroGame* readyBoard() {
-  MetroGame* game = MetroGame::instance.get();
-  return game && game->initAngle ? game : nullptr;
+BoardLink* readyBoard() {
+  BoardLink* game = BoardLink::current();
+  return game && game->ready() ? game : nullptr;
 }
 }  // namespace
 
 void TouchBlock::onEnable() {
-  MetroGame* game = readyBoard();
+  BoardLink* game = readyBoard();
   if (!game) return;
   ++showRefCount;
   if (showRefCount == 1) {
@@ -22,7 +22,7 @@ void TouchBlock::onEnable() {
 }
 
 void TouchBlock::onDisable() {
-  MetroGame* game = readyBoard();
+  BoardLink* game = readyBoard();
   if (!game) return;
   if (showRefCount > 0) --showRefCount;
   if (showRefCount == 0) {

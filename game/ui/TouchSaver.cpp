@@ -1,11 +1,11 @@
 #include "game/ui/TouchSaver.h"
 
-#include "game/board/MetroGame.h"
+#include "game/progression/BoardLink.h"
 
 namespace game {
 
 void TouchSaver::OnPointerUp() {
-  if (MetroGame* game = MetroGame::instance.get()) game->touchSaver = true;
+  if (BoardLink* game = BoardLink::current()) game->saveNextTouch();
 }
 
 }  // namespace game

@@ -34,22 +34,26 @@ forbid "a file outside engine/platform/ includes SDL, OpenGL or ImGui" '^engine/
 
 # game/'s layers, lowest first.
 game_layers=(base rules progression audio services ui shops board scenes)
-# The board controller's header, still reached from these files of ui/ and shops/ until they take
-# a narrow interface of the board; no other file below the board may include it.
-board_reaches='^game/(ui/(TouchBlock|ExitQuestion|TouchSaver|PopupCoupon)|shops/(PurchaseManager|LCDanceSet|DanceSetCardItem|RemixListItem|StageListItem|LCShop|CelebShopAdsEvent))\.cpp:[0-9]+:#include "game/board/MetroGame\.h"$'
 for ((i = 0; i < ${#game_layers[@]}; i++)); do
   layer=${game_layers[$i]}
   above=$(IFS='|'; echo "${game_layers[*]:$((i + 1))}")
   [ -n "$above" ] || continue
   [ -d "game/$layer" ] || { echo "FAIL: game/$layer is missing"; failures=$((failures + 1)); continue; }
   hits=$(find "game/$layer" -type f \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' -print0 |
-         xargs -0 -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"game/($above)/" | grep -vE "$board_reaches" || true)
+         xargs -0 -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"game/($above)/" || true)
   if [ -n "$hits" ]; then
     echo "FAIL: game/$layer includes a layer above it:"
     echo "$hits"
     failures=$((failures + 1))
   fi
 done
+# Below the board and the scenes, the board controller is reached only through its BoardLink.
+hits=$(grep -rnE "MetroGame::instance" game --include='*.cpp' --include='*.h' | grep -vE '^game/(board|scenes)/|_test\.cpp:' || true)
+if [ -n "$hits" ]; then
+  echo "FAIL: the board controller is reached below the board:"
+  echo "$hits"
+  failures=$((failures + 1))
+fi
 # Every folder of game/ is one of its layers.
 for d in game/*/; do
   d=${d#game/}; d=${d%/}
