@@ -235,6 +235,7 @@ class GameRun {
       game::StartupOptions start;
       start.edtorLanguage = scene.edtorLanguage;
       start.confirmNoticesAtOnce = !window;
+      start.findings = scene.findings;  // what the start-up finds, the board reads
       game::registerStartupScene(engine->world(), start);
       engine->world().loadScene(game::kStartupScene);
     } else {

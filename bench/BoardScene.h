@@ -14,7 +14,6 @@
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
 #include "game/scenes/SplashScene.h"
-#include "game/services/StartupFindings.h"
 
 namespace bench {
 
@@ -32,8 +31,7 @@ struct BoardScene {
     (void)prefs->open();
     engine->setPreferences(prefs);
     engine::Random::shared().seed(7);
-    game::StartupFindings::playData.reset();
-    game::registerMetropolisScene(engine->world());
+    game::registerMetropolisScene(engine->world());  // nothing found: a player not signed in
     engine->world().loadScene(game::kMetropolisScene);
     engine->runFrames(2);
   }

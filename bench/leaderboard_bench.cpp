@@ -74,8 +74,9 @@ struct Scene {
     prefs = std::make_shared<engine::Preferences>(folder / "prefs");
     if (!prefs->open()) std::abort();
     engine->setPreferences(prefs);
-    game::StartupFindings::playData = game::UserData{};
-    game::registerMetropolisScene(engine->world(), {});
+    game::MetropolisOptions options;
+    options.findings->playData = game::UserData{};  // signed in, with a blank cloud copy
+    game::registerMetropolisScene(engine->world(), options);
     engine->world().loadScene(game::kMetropolisScene);
     game::FireBaseHelper::instance()->setServer(player);
     engine->runFrames(3);

@@ -22,7 +22,7 @@ using game::GameStates;
 class BoardItemsTest : public test::BoardSceneFixture {
  protected:
   void SetUp() override {
-    test::signIn();
+    test::signIn(*findings);
     startScene();
     cloud = std::make_shared<test::CountingCloud>();
     game::FireBaseHelper::instance()->setDatabase(cloud);

@@ -32,7 +32,7 @@ class CelebShopTest : public test::BoardSceneFixture {
  protected:
   void SetUp() override { start(); }
   void start() {
-    test::signIn();
+    test::signIn(*findings);
     startScene();
     cloud = std::make_shared<test::CountingCloud>();
     game::FireBaseHelper::instance()->setDatabase(cloud);

@@ -41,8 +41,8 @@ class CloudSaveTest : public test::BoardSceneFixture {
     game::UserData stale;
     stale.dancePoint = 1;
     stale.makeChecksum();
-    game::StartupFindings::playData = stale;
-    game::StartupFindings::userCode = "AB12CD34EF";
+    findings->playData = stale;
+    findings->userCode = "AB12CD34EF";
     startScene();
     database = std::make_shared<ScriptedDatabase>();
     game::FireBaseHelper::instance()->setDatabase(database);

@@ -28,7 +28,7 @@ constexpr std::int64_t kChristmas = 1798156800000;  // 2026-12-25T00:00:00Z
 class FeverTimeTest : public test::BoardSceneFixture {
  protected:
   void SetUp() override {
-    test::signIn();
+    test::signIn(*findings);
     // The countdown's English texts are what these tests read.
     game::MetropolisOptions english;
     english.edtorLanguage = game::DeviceLanguage::English;

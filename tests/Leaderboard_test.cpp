@@ -71,8 +71,8 @@ class LeaderboardTest : public test::BoardSceneFixture {
     // The player's user code, as the start-up makes it.
     auto code = await(player->authorized("GET", "/generateUniqueCode", {}, 10));
     ASSERT_TRUE(code.ok());
-    game::StartupFindings::playData = game::UserData{};
-    game::StartupFindings::userCode = code.body;
+    findings->playData = game::UserData{};
+    findings->userCode = code.body;
     startScene();
     game::FireBaseHelper::instance()->setServer(player);
     frames(2);
@@ -133,7 +133,7 @@ class LeaderboardTest : public test::BoardSceneFixture {
   }
   std::string L(const char* key) { return game::LocalizationManager::instance->GetLocalizedValue(key); }
   // The name the server shows for an account without one: from its first user code.
-  std::string defaultName() { return "Player " + game::StartupFindings::userCode.substr(0, 4); }
+  std::string defaultName() { return "Player " + findings->userCode.substr(0, 4); }
   // The back key, held for a frame and let go.
   void backKey() {
     input().queueKey(engine::Key::Escape, true);
@@ -333,8 +333,8 @@ TEST_F(LeaderboardTest, EscapeClosesTheScreenBeforeTheBackKeyChainSeesIt) {
 class LeaderboardScriptedTest : public test::BoardSceneFixture {
  protected:
   void SetUp() override {
-    game::StartupFindings::playData = game::UserData{};
-    game::StartupFindings::userCode = "ABCDEFGHJK";
+    findings->playData = game::UserData{};
+    findings->userCode = "ABCDEFGHJK";
     startScene();
     scripted.server->setCredential(game::DeviceCredential{test::ScriptedGameServer::kAccount, test::ScriptedGameServer::kSecret});
     game::FireBaseHelper::instance()->setServer(scripted.server);
@@ -420,7 +420,7 @@ namespace {
 class LeaderboardPhoneTest : public test::BoardSceneFixture {};
 
 TEST_F(LeaderboardPhoneTest, ANewGameReportsToTheServicesThreeLeaderboards) {
-  game::StartupFindings::playData = game::UserData{};
+  findings->playData = game::UserData{};
   startScene();
   engine().platform().kind = engine::RuntimePlatform::Android;
   auto service = std::make_shared<test::ScriptedGamesService>();

@@ -20,8 +20,8 @@ using test::ScriptedGameServer;
 class OnlineBoardTest : public test::BoardSceneFixture {
  protected:
   void SetUp() override {
-    game::StartupFindings::playData = game::UserData{};
-    game::StartupFindings::userCode = "ABCDEFGHJK";
+    findings->playData = game::UserData{};
+    findings->userCode = "ABCDEFGHJK";
     open();
   }
   void open() {

@@ -103,8 +103,8 @@ TEST_F(ShellSceneTest, LeavingSavesAndQuitsWhenTheSaveSucceeds) {
 TEST_F(ShellSceneTest, FailedOnlineSaveOffersToQuitAnywayOrStay) {
   game::UserData cloud;
   cloud.makeChecksum();
-  game::StartupFindings::playData = cloud;
-  game::StartupFindings::userCode = "AB12CD34EF";
+  findings->playData = cloud;
+  findings->userCode = "AB12CD34EF";
   start();
   auto database = std::make_shared<HeldDatabase>();
   game::FireBaseHelper::instance()->setDatabase(database);

@@ -49,11 +49,7 @@ using test::ScriptedGameServer;
 
 class StartupTest : public ::testing::Test {
  protected:
-  StartupTest() {
-    game::StartupFindings::playData.reset();
-    game::StartupFindings::userCode.clear();
-    game::StartupFindings::cloudCopyUnreadable = false;
-  }
+  StartupTest() = default;
   ~StartupTest() override { stop(); }
 
   void start(bool confirmAtOnce = true, engine::RuntimePlatform platform = engine::RuntimePlatform::Desktop) {
@@ -67,10 +63,12 @@ class StartupTest : public ::testing::Test {
     game::FireBaseHelper::instance()->setDataFolder(mFolder.path());
     game::MetropolisOptions board;
     board.edtorLanguage = game::DeviceLanguage::English;
+    board.findings = findings;
     game::registerMetropolisScene(mEngine->world(), board);
     game::StartupOptions options;
     options.edtorLanguage = game::DeviceLanguage::English;
     options.confirmNoticesAtOnce = confirmAtOnce;
+    options.findings = findings;
     game::registerStartupScene(mEngine->world(), options);
     mEngine->world().loadScene(game::kStartupScene);
   }
@@ -92,6 +90,8 @@ class StartupTest : public ::testing::Test {
   ScriptedGameServer server;
   test::TempFolder mFolder;
   std::unique_ptr<engine::Engine> mEngine;
+  // What the start-up finds; the board scene reads the same object.
+  std::shared_ptr<game::StartupFindings> findings = std::make_shared<game::StartupFindings>();
   std::shared_ptr<engine::Preferences> mPrefs;
 };
 
@@ -100,9 +100,9 @@ TEST_F(StartupTest, ANewPlayerIsRegisteredGetsAUserCodeAndANewRecord) {
   start();
   runStartup();
   ASSERT_TRUE(onBoard());
-  EXPECT_EQ(game::StartupFindings::userCode, "ABCDEFGHJK");
-  ASSERT_TRUE(game::StartupFindings::playData.has_value());
-  EXPECT_EQ(game::StartupFindings::playData->toJson(), game::UserData{}.toJson());
+  EXPECT_EQ(findings->userCode, "ABCDEFGHJK");
+  ASSERT_TRUE(findings->playData.has_value());
+  EXPECT_EQ(findings->playData->toJson(), game::UserData{}.toJson());
   const std::string session = std::string("Dummy-Sessions/") + ScriptedGameServer::kAccount;
   EXPECT_EQ(server.tree[session], "ABCDEFGHJK") << "the session is the device account, not the device's name";
   EXPECT_EQ(server.tree["Dummy-Users/ABCDEFGHJK"], (nlohmann::json{{"Dummy", ScriptedGameServer::kAccount}}));
@@ -125,8 +125,8 @@ TEST_F(StartupTest, ANewPlayerIsRegisteredGetsAUserCodeAndANewRecord) {
   ASSERT_TRUE(onBoard());
   EXPECT_EQ(server.count("POST", "/auth/device"), 1);
   EXPECT_EQ(server.count("GET", "/generateUniqueCode"), 1);
-  ASSERT_TRUE(game::StartupFindings::playData.has_value());
-  EXPECT_EQ(game::StartupFindings::playData->dancePoint, 777);
+  ASSERT_TRUE(findings->playData.has_value());
+  EXPECT_EQ(findings->playData->dancePoint, 777);
 }
 
 TEST_F(StartupTest, ABlankSessionNodeOrARefusedAccountStartsAfresh) {
@@ -141,7 +141,7 @@ TEST_F(StartupTest, ABlankSessionNodeOrARefusedAccountStartsAfresh) {
   start();
   runStartup();
   ASSERT_TRUE(onBoard());
-  EXPECT_EQ(game::StartupFindings::userCode, "MNPQRSTUVW");
+  EXPECT_EQ(findings->userCode, "MNPQRSTUVW");
   EXPECT_EQ(server.count("POST", "/auth/device"), 2);
   bool keptAside = false;
   for (const auto& e : std::filesystem::directory_iterator(mFolder.path())) {
@@ -285,8 +285,8 @@ TEST_F(StartupTest, ACloudNodeThatIsNoRecordIsKeptAndCountsAsAbsent) {
   start();
   runStartup();
   ASSERT_TRUE(onBoard()) << "an unreadable cloud copy must not lock the player out";
-  EXPECT_FALSE(game::StartupFindings::playData.has_value());
-  EXPECT_TRUE(game::StartupFindings::cloudWritesAllowed());
+  EXPECT_FALSE(findings->playData.has_value());
+  EXPECT_TRUE(findings->cloudWritesAllowed());
   EXPECT_EQ(log.count(engine::LogLevel::Error, "cannot be read"), 1);
   int kept = 0;
   for (const auto& e : std::filesystem::directory_iterator(mFolder.path())) {
@@ -308,7 +308,7 @@ TEST_F(StartupTest, AnAnswerThatIsNoRecordIsReadAgainAndNeverReplacesTheCloudRec
   server.tree["Dummy-PlayData/ABCDEFGHJK"] = nlohmann::json::parse(real.toJson());
   for (const char* garbage : {"[1,2]", R"({"celebrity":"x"})", "7"}) {
     SCOPED_TRACE(garbage);
-    game::StartupFindings::playData.reset();
+    findings->playData.reset();
     int reads = 0;
     server.routes["/db/Dummy-PlayData/ABCDEFGHJK"] = [&, garbage](const engine::net::HttpRequest& r) {
       if (r.method != "GET") {
@@ -323,9 +323,9 @@ TEST_F(StartupTest, AnAnswerThatIsNoRecordIsReadAgainAndNeverReplacesTheCloudRec
     runStartup();
     ASSERT_TRUE(onBoard());
     EXPECT_GE(reads, 2) << "the damaged answer was not read again";
-    ASSERT_TRUE(game::StartupFindings::playData.has_value());
-    EXPECT_EQ(game::StartupFindings::playData->celebrity, 4321);
-    EXPECT_FALSE(game::StartupFindings::cloudCopyUnreadable);
+    ASSERT_TRUE(findings->playData.has_value());
+    EXPECT_EQ(findings->playData->celebrity, 4321);
+    EXPECT_FALSE(findings->cloudCopyUnreadable);
     EXPECT_EQ(game::MetroGame::instance->userData.celebrity, 4321);
     server.routes.erase("/db/Dummy-PlayData/ABCDEFGHJK");
     stop();

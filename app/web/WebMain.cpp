@@ -339,6 +339,7 @@ int main(int argc, char** argv) {
   cloud->setDataFolder(kDataFolder);
   game::StartupOptions start;
   start.edtorLanguage = scene.edtorLanguage;
+  start.findings = scene.findings;  // what the start-up finds, the board reads
   game::registerStartupScene(engine.world(), start);
   engine.world().loadScene(g->options.scene == "metropolis" ? std::string(game::kStartupScene) : g->options.scene);
 

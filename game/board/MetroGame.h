@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "game/progression/BoardLink.h"
 #include "game/progression/UserData.h"
 #include "game/base/Callback.h"
+#include "game/services/StartupFindings.h"
 
 namespace game {
 
@@ -63,6 +65,8 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   engine::Template cell;
   std::vector<engine::Template> dances;
   engine::Template risingScore;
+  // What the start-up found: the player's user code and the cloud copy of the record.
+  std::shared_ptr<const StartupFindings> startup = std::make_shared<StartupFindings>();
   bool startWithInit = false;
   bool startWithSoundMute = false;
   bool startWithEffectMute = false;

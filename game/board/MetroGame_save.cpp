@@ -11,8 +11,6 @@
 #include "game/base/RecordDate.h"
 #include "game/services/FireBaseHelper.h"
 #include "game/services/GlobalTimeServerManager.h"
-#include "game/services/StartupFindings.h"
-#include "game/services/StartupFindings.h"
 #include "game/base/YieldInstructionCache.h"
 
 namespace game {
@@ -62,7 +60,7 @@ std::optional<MetroGame::UserData> MetroGame::LoadDataFromDevice() {
 
 MetroGame::UserData MetroGame::LoadData() {
   // The device copy is judged on its checksum as stored; the cut to the catalogue comes after.
-  return chooseRecord(readDeviceCopy(), StartupFindings::playData, remixCatalogueSize());
+  return chooseRecord(readDeviceCopy(), startup->playData, remixCatalogueSize());
 }
 
 void MetroGame::SaveData(bool bSaveOnline, std::function<void(bool)> resultCallback) {
@@ -84,13 +82,13 @@ void MetroGame::SaveData(bool bSaveOnline, std::function<void(bool)> resultCallb
     if (!status) engine::logError("saving the player record on this device failed: " + status.message());
     return status.isOk();
   };
-  if (bSaveOnline && StartupFindings::cloudWritesAllowed()) {
+  if (bSaveOnline && startup->cloudWritesAllowed()) {
     // The live record goes up, not the copy the start-up loaded: that one may be stale.
     std::function<void(bool)> done;
     if (resultCallback) {
       done = [resultCallback, deviceDurable](bool cloudOk) { resultCallback(deviceDurable() && cloudOk); };
     }
-    startRoutine(FireBaseHelper::instance()->setPlayData(StartupFindings::userCode, userData, std::move(done)));
+    startRoutine(FireBaseHelper::instance()->setPlayData(startup->userCode, userData, std::move(done)));
   } else if (resultCallback) {
     resultCallback(deviceDurable());
   }

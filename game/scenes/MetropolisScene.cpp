@@ -34,6 +34,7 @@
 #include "game/ui/Popup.h"
 #include "game/ui/PopupLayout.h"
 #include "game/ui/LeaderboardLayout.h"
+#include "game/ui/LeaderboardScreen.h"
 #include "game/scenes/BoardCameraFit.h"
 #include "game/scenes/CostumOutfits.h"
 #include "game/scenes/CountBadge.h"
@@ -297,6 +298,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   engine::Object& controller = world.createObject("MetroGame");
   auto& game = controller.addComponent<MetroGame>();
+  game.startup = options.findings;
   game.startWithInit = options.startWithInit;
   game.startWithSoundMute = options.startWithSoundMute;
   game.startWithEffectMute = options.startWithEffectMute;
@@ -383,6 +385,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   // Popups stand over everything else on the canvas.
   Popup& popup = buildPopupLayer(world, canvas);
+  popup.startup = options.findings;
   if (EffectPlayer* effects = world.findObjectOfType<EffectPlayer>()) {
     effects->soundMuteToggle = popup._sSoundMuteToggle;
     popup._sSoundMuteToggle->onValueChanged.addListener([](bool) {
@@ -396,7 +399,7 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
     });
   }
   // The desktop's leaderboard screen opens from the settings popup and stands above it.
-  buildLeaderboardScreen(world, canvas);
+  buildLeaderboardScreen(world, canvas).startup = options.findings;
 }
 
 void registerMetropolisScene(engine::World& world, const MetropolisOptions& options) {

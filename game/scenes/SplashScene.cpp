@@ -291,7 +291,7 @@ engine::Routine SplashScene::signIn(std::function<void(bool)> resultCallback) {
     bool codeOk = false;
     co_await cloud->getUserCode(sessionId, [&](bool ok, std::string c) {
       codeOk = ok;
-      StartupFindings::userCode = std::move(c);
+      findings->userCode = std::move(c);
     });
     if (codeOk) {
       if (resultCallback) resultCallback(true);
@@ -310,18 +310,18 @@ engine::Routine SplashScene::load(std::function<void(bool)> resultCallback) {
   constexpr int kAttempts = 5;
   std::optional<std::string> unreadable;  // the first answer that was no record
   int sameUnreadableReads = 0;            // the answers that were that same text
-  StartupFindings::cloudCopyUnreadable = false;
+  findings->cloudCopyUnreadable = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     co_await YieldInstructionCache::WaitForSeconds(1);
     bool ok = false;
-    co_await cloud->getPlayData(StartupFindings::userCode, [&](bool success, std::optional<UserData> record, std::string text) {
+    co_await cloud->getPlayData(findings->userCode, [&](bool success, std::optional<UserData> record, std::string text) {
       if (success && !record) {
         if (!unreadable) unreadable = text;
         if (text == *unreadable) ++sameUnreadableReads;
         return;
       }
       ok = success;
-      if (success) StartupFindings::playData = std::move(record);
+      if (success) findings->playData = std::move(record);
     });
     if (ok) {
       if (resultCallback) resultCallback(true);
@@ -331,13 +331,13 @@ engine::Routine SplashScene::load(std::function<void(bool)> resultCallback) {
   if (sameUnreadableReads == kAttempts) {
     // The damaged node: kept aside, the cloud copy counts as absent and the next save replaces it.
     cloud->keepUnreadableCloudCopy(*unreadable);
-    StartupFindings::playData.reset();
-    StartupFindings::cloudCopyUnreadable = true;
+    findings->playData.reset();
+    findings->cloudCopyUnreadable = true;
     if (resultCallback) resultCallback(true);
     co_return;
   }
   // After five failures the start-up ends; no copy was loaded, so none may be written over.
-  StartupFindings::playData.reset();
+  findings->playData.reset();
   if (resultCallback) resultCallback(false);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,8 @@ class SplashScene : public engine::Behaviour {
 
   engine::Ref<engine::Slider> loadingBar;
   engine::Ref<engine::Text> statusText;
+  // Where the start-up writes what it found, for the board scene (given by the scene builder).
+  std::shared_ptr<StartupFindings> findings = std::make_shared<StartupFindings>();
   float loadingBarSpeed = 0.7f;
   // Without a player to press them (headless), the start-up's notices are confirmed as soon as
   // they are logged.

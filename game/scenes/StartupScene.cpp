@@ -121,6 +121,7 @@ void buildStartupScene(engine::World& world, const StartupOptions& options) {
   splash.loadingBar = bar;
   splash.statusText = status;
   splash.confirmNoticesAtOnce = options.confirmNoticesAtOnce;
+  splash.findings = options.findings;
 }
 
 void registerStartupScene(engine::World& world, const StartupOptions& options) {

@@ -12,7 +12,6 @@
 #include "game/services/FireBaseHelper.h"
 #include "game/base/SceneInstance.h"
 #include "game/services/StartupFindings.h"
-#include "game/services/StartupFindings.h"
 #include "game/services/sdk/HttpCloudDatabase.h"
 #include "game/base/LocalizationManager.h"
 #include "game/base/LocalizedText.h"
@@ -67,8 +66,7 @@ bool readEntry(const nlohmann::json& j, LeaderboardScreen::Entry& out, bool name
 }
 
 // The name the server shows for a player without one of their own.
-std::string defaultName() {
-  const std::string& code = StartupFindings::userCode;
+std::string defaultName(const std::string& code) {
   return code.empty() ? "Player" : "Player " + code.substr(0, 4);
 }
 
@@ -179,7 +177,7 @@ void LeaderboardScreen::Open() {
   if (!screen) return;
   screen->setActive(true);
   showName(NameState::Closed);
-  if (playerName) playerName->text = mShownName.empty() ? defaultName() : mShownName;
+  if (playerName) playerName->text = mShownName.empty() ? defaultName(startup->userCode) : mShownName;
   requestProfile();
   ShowBoard(mCategory, mToday);
 }
@@ -293,7 +291,7 @@ void LeaderboardScreen::takeBoard(const engine::net::HttpResponse& r) {
   setActive(emptyText, board->entries.empty());
   setActive(me.object, board->me.has_value());
   setActive(notRankedText, !board->me);
-  if (board->me) fillRow(me, *board->me, mShownName.empty() ? defaultName() : mShownName);
+  if (board->me) fillRow(me, *board->me, mShownName.empty() ? defaultName(startup->userCode) : mShownName);
   showView(View::Shown);
 }
 
@@ -326,7 +324,7 @@ void LeaderboardScreen::takeProfile(const engine::net::HttpResponse& r) {
   if (!j.is_object()) return;
   auto name = j.find("displayName");
   mShownName = name != j.end() && name->is_string() ? name->get<std::string>() : std::string();
-  const std::string shown = mShownName.empty() ? defaultName() : mShownName;
+  const std::string shown = mShownName.empty() ? defaultName(startup->userCode) : mShownName;
   if (playerName) playerName->text = shown;
   if (me.name && mView == View::Shown) me.name->text = shown;
 }

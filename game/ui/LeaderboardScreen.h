@@ -17,12 +17,15 @@
 #include "engine/net/Http.h"
 #include "engine/ui/Controls.h"
 #include "game/services/SocialHelper.h"
+#include "game/services/StartupFindings.h"
 
 namespace game {
 
 class LeaderboardScreen : public engine::Behaviour {
  public:
   static inline engine::Ref<LeaderboardScreen> instance;
+  // What the start-up found: a player without a name of their own is shown by their user code.
+  std::shared_ptr<const StartupFindings> startup = std::make_shared<StartupFindings>();
   static constexpr int kRows = 10;
   static constexpr double kRequestSeconds = 10;
 

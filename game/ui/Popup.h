@@ -14,6 +14,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Controls.h"
 #include "game/base/Callback.h"
+#include "game/services/StartupFindings.h"
 #include "game/ui/PopupItem.h"
 
 namespace game {
@@ -21,6 +22,8 @@ namespace game {
 class Popup : public engine::Behaviour {
  public:
   static inline engine::Ref<Popup> instance;
+  // What the start-up found: the coupon box sends the player's user code.
+  std::shared_ptr<const StartupFindings> startup = std::make_shared<StartupFindings>();
 
   // Panels and their controls, set by the scene builder.
   engine::Ref<engine::Object> background;

@@ -148,7 +148,7 @@ void addReward(int& field, const nlohmann::json& rewards, const char* key) {
 
 void Popup::issueCoupon(int handle, const std::string& couponCode) {
   const int waitingHandle = ShowWaitingPopup();
-  startRoutine(processCouponIssue(couponCode, StartupFindings::userCode, 10, handle, waitingHandle));
+  startRoutine(processCouponIssue(couponCode, startup->userCode, 10, handle, waitingHandle));
 }
 
 namespace {

@@ -23,12 +23,12 @@ class BoardSceneFixture : public ::testing::Test {
  protected:
   BoardSceneFixture() {
     engine::Random::shared().seed(12345);
-    game::StartupFindings::playData.reset();
-    game::StartupFindings::userCode.clear();
   }
 
   // Opens the preferences (kept across restarts of the scene) and loads the board scene.
+  // The scene reads `findings` as what the start-up found.
   void startScene(game::MetropolisOptions options = {}) {
+    options.findings = findings;
     mEngine = std::make_unique<engine::Engine>();
     mPrefs = std::make_shared<engine::Preferences>(mFolder.path());
     ASSERT_TRUE(mPrefs->open().isOk());
@@ -45,6 +45,9 @@ class BoardSceneFixture : public ::testing::Test {
     mPrefs.reset();
   }
   ~BoardSceneFixture() override { stopScene(); }
+
+  // What the start-up found, as the coming scene reads it (nothing: a player not signed in).
+  std::shared_ptr<game::StartupFindings> findings = std::make_shared<game::StartupFindings>();
 
   engine::Engine& engine() { return *mEngine; }
   engine::Input& input() { return mEngine->input(); }

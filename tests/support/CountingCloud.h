@@ -40,11 +40,11 @@ class CountingCloud : public game::CloudDatabase {
 };
 
 // Signs the coming scene in (a user code and a cloud copy), so saves with the cloud copy go out.
-inline void signIn() {
+inline void signIn(game::StartupFindings& findings) {
   game::UserData cloud;
   cloud.makeChecksum();
-  game::StartupFindings::playData = cloud;
-  game::StartupFindings::userCode = "AB12CD34EF";
+  findings.playData = cloud;
+  findings.userCode = "AB12CD34EF";
 }
 
 }  // namespace test

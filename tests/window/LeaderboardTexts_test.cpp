@@ -18,7 +18,7 @@ using View = game::LeaderboardScreen::View;
 class LeaderboardTextsTest : public test::BoardWindowFixture {
  protected:
   void SetUp() override {
-    game::StartupFindings::userCode = "ABCDEFGHJK";
+    findings->userCode = "ABCDEFGHJK";
     openBoardWindow();
     if (IsSkipped() || HasFatalFailure()) return;
     server.server->setCredential(game::DeviceCredential{test::ScriptedGameServer::kAccount, test::ScriptedGameServer::kSecret});
