@@ -14,20 +14,19 @@
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
 #include "game/scenes/SplashScene.h"
+#include "common/TempFolder.h"
 
 namespace bench {
 
 struct BoardScene {
-  std::filesystem::path folder;
+  dt::TempFolder folder{"dancetiles-bench"};
   std::unique_ptr<engine::Engine> engine;
   std::shared_ptr<engine::Preferences> prefs;
 
   BoardScene() {
     engine::setLogThreshold(engine::LogLevel::Error);
-    folder = std::filesystem::temp_directory_path() / ("dancetiles-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
     engine = std::make_unique<engine::Engine>();
-    prefs = std::make_shared<engine::Preferences>(folder);
+    prefs = std::make_shared<engine::Preferences>(folder.path());
     (void)prefs->open();
     engine->setPreferences(prefs);
     engine::Random::shared().seed(7);
@@ -39,7 +38,6 @@ struct BoardScene {
     (void)prefs->flush();
     engine.reset();
     prefs.reset();
-    std::filesystem::remove_all(folder);
   }
   BoardScene(const BoardScene&) = delete;
   BoardScene& operator=(const BoardScene&) = delete;

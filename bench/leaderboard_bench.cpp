@@ -22,6 +22,7 @@
 #include "game/services/StartupFindings.h"
 #include "game/ui/LeaderboardScreen.h"
 #include "server/http/Server.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ engine::net::HttpResponse await(const std::shared_ptr<engine::net::HttpTask>& ta
 // The embedded server with ten named players on every board, and the board scene signed in as
 // one more player.
 struct Scene {
-  std::filesystem::path folder;
+  dt::TempFolder scratch{"dt-leaderboard-bench"};
+  const std::filesystem::path& folder = scratch.path();
   std::unique_ptr<dtserver::Server> server;
   std::shared_ptr<engine::net::CurlTransport> transport = std::make_shared<engine::net::CurlTransport>();
   std::shared_ptr<game::GameServer> player;
@@ -49,7 +51,6 @@ struct Scene {
   }
 
   Scene() {
-    folder = std::filesystem::temp_directory_path() / ("dt-leaderboard-bench-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder / "prefs");
     dtserver::ServerConfig config;
     config.port = 0;
@@ -85,7 +86,6 @@ struct Scene {
     engine.reset();
     transport->shutdown();
     server->stop();
-    std::filesystem::remove_all(folder);
   }
 };
 

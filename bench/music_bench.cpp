@@ -21,6 +21,7 @@
 #include "game/progression/ContentData.h"
 #include "game/progression/GameSetting.h"
 #include "game/scenes/MetropolisScene.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -127,8 +128,8 @@ long residentKilobytes() {
 
 // The whole board scene, headless, previewing each of the sixteen remixes for two seconds.
 void BM_BoardSceneAfterPreviewingEveryRemix(benchmark::State& state) {
-  const auto folder = std::filesystem::temp_directory_path() / ("dancetiles-music-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const dt::TempFolder scratch("dancetiles-music-bench");
+  const std::filesystem::path& folder = scratch.path();
   for (auto _ : state) {
     engine::Engine engine;
     auto prefs = std::make_shared<engine::Preferences>(folder);
@@ -145,7 +146,6 @@ void BM_BoardSceneAfterPreviewingEveryRemix(benchmark::State& state) {
     state.counters["rss_mb_before"] = before / 1024.0;
     state.counters["rss_mb_after"] = residentKilobytes() / 1024.0;
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BoardSceneAfterPreviewingEveryRemix)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include "engine/net/Http.h"
 #include "game/progression/UserData.h"
 #include "server/http/Server.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -21,14 +22,13 @@ engine::net::HttpResponse await(const std::shared_ptr<engine::net::HttpTask>& ta
 }
 
 struct Embedded {
-  std::filesystem::path folder;
+  dt::TempFolder scratch{"dt-online-bench"};
+  const std::filesystem::path& folder = scratch.path();
   std::unique_ptr<dtserver::Server> server;
   engine::net::CurlTransport http;
   std::string origin, auth, code;
 
   Embedded() {
-    folder = std::filesystem::temp_directory_path() / ("dt-online-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
     dtserver::ServerConfig config;
     config.port = 0;
     config.threads = 4;
@@ -50,7 +50,6 @@ struct Embedded {
   ~Embedded() {
     http.shutdown();
     server->stop();
-    std::filesystem::remove_all(folder);
   }
 };
 

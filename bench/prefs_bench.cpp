@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/PrefsFormat.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -44,18 +45,10 @@ double microsSince(std::chrono::steady_clock::time_point begin) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
 }
 
-class BenchFolder {
+// A fresh folder on the disk being measured.
+class BenchFolder : public dt::TempFolder {
  public:
-  BenchFolder() {
-    std::string pattern = (gBaseFolder / "prefs-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    mPath = pattern;
-  }
-  ~BenchFolder() { fs::remove_all(mPath); }
-  const fs::path& path() const { return mPath; }
-
- private:
-  fs::path mPath;
+  BenchFolder() : dt::TempFolder("prefs-bench", gBaseFolder) {}
 };
 
 // A turn as the game plays it: the writer has finished the previous turn's save before the

@@ -12,15 +12,14 @@
 #include "engine/prefs/Preferences.h"
 #include "game/board/MetroGame.h"
 #include "game/scenes/MetropolisScene.h"
+#include "common/TempFolder.h"
 
 namespace {
 
 class BoardScene {
  public:
   BoardScene() {
-    mFolder = std::filesystem::temp_directory_path() / ("dancetiles-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(mFolder);
-    auto prefs = std::make_shared<engine::Preferences>(mFolder);
+    auto prefs = std::make_shared<engine::Preferences>(mFolder.path());
     (void)prefs->open();
     mEngine.setPreferences(prefs);
     game::registerMetropolisScene(mEngine.world());
@@ -31,14 +30,10 @@ class BoardScene {
     for (int i = 0; i < 16; ++i) board.grid[i % 4][i / 4] = kValues[i];
     board.showTheGrid();
   }
-  ~BoardScene() {
-    std::error_code ec;
-    std::filesystem::remove_all(mFolder, ec);
-  }
   engine::Engine& engine() { return mEngine; }
 
  private:
-  std::filesystem::path mFolder;
+  dt::TempFolder mFolder{"dancetiles-bench"};
   engine::Engine mEngine;
 };
 

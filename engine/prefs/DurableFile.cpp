@@ -82,6 +82,8 @@ Status writeAll(int fd, std::string_view contents, const fs::path& path) {
 Status writeAndSync(const fs::path& temp, std::string_view contents) {
   Fd fd(openRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
   if (!fd.valid()) return failure("cannot create", temp, errno);
+  // Only the player may read what we keep (also when an old temp file was left with other rights).
+  if (::fchmod(fd.get(), 0600) != 0) return failure("cannot restrict", temp, errno);
   if (Status s = writeAll(fd.get(), contents, temp); !s) return s;
   if (::fsync(fd.get()) != 0) return failure("cannot sync", temp, errno);
   if (fd.close() != 0) return failure("cannot close", temp, errno);

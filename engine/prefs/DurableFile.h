@@ -18,9 +18,9 @@ class DurableFile {
   // mistakes an unreadable file for a missing one.
   static Result<std::optional<std::string>> read(const std::filesystem::path& file);
 
-  // Replaces `file` with `contents`: writes "<file>.tmp" in the same folder, syncs it, renames it
-  // over `file` and syncs the folder. The folder must exist. On failure `file` is untouched and
-  // the temp file is removed.
+  // Replaces `file` with `contents`: writes "<file>.tmp" in the same folder (readable by the
+  // player only), syncs it, renames it over `file` and syncs the folder. The folder must exist.
+  // On failure `file` is untouched and the temp file is removed.
   static Status replace(const std::filesystem::path& file, std::string_view contents);
 
   // Renames `file` to "<file><suffix>", or "<file><suffix>-2", "-3"... when that name is taken, and

@@ -1,67 +1,21 @@
-// Expected failures of the backend travel as a Status or a Result<T>; the code tells the HTTP
-// layer which answer a failure becomes (one mapping, in the router).
+// Expected failures of the backend travel as the shared Status or Result<T> (common/Status.h);
+// the code tells the HTTP layer which answer a failure becomes (one mapping, in the router).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 
+#include "common/Status.h"
+
 namespace dtserver {
 
-enum class Code {
-  Ok,
-  BadRequest,       // malformed input: 400
-  Unauthorized,     // missing or wrong credential: 401
-  Forbidden,        // another player's data or a path nobody may use: 403
-  NotFound,         // 404
-  TooManyRequests,  // a rate limit: 429
-  Conflict,         // a concurrent transaction got in the way; the store retries it
-  Unavailable,      // the database is down, locked or full: 503
-  Internal,         // a fault of ours: 500
-};
-
-class [[nodiscard]] Status {
- public:
-  Status() = default;
-  static Status ok() { return {}; }
-  static Status error(Code code, std::string message) { return Status(code, std::move(message)); }
-
-  bool isOk() const { return mCode == Code::Ok; }
-  explicit operator bool() const { return isOk(); }
-  Code code() const { return mCode; }
-  const std::string& message() const { return mMessage; }
-
- private:
-  Status(Code code, std::string message) : mCode(code), mMessage(std::move(message)) {}
-  Code mCode = Code::Ok;
-  std::string mMessage;
-};
+using dt::Code;
+using dt::Result;
+using dt::Status;
 
 inline Status badRequest(std::string m) { return Status::error(Code::BadRequest, std::move(m)); }
 inline Status forbidden(std::string m) { return Status::error(Code::Forbidden, std::move(m)); }
 inline Status unavailable(std::string m) { return Status::error(Code::Unavailable, std::move(m)); }
 inline Status internalError(std::string m) { return Status::error(Code::Internal, std::move(m)); }
-
-template <class T>
-class [[nodiscard]] Result {
- public:
-  Result(T value) : mValue(std::move(value)) {}          // NOLINT: implicit, like std::optional
-  Result(Status status) : mStatus(std::move(status)) {}  // NOLINT
-
-  bool isOk() const { return mValue.has_value(); }
-  explicit operator bool() const { return isOk(); }
-  const Status& status() const { return mStatus; }
-  T& value() & { return *mValue; }
-  const T& value() const& { return *mValue; }
-  T&& value() && { return std::move(*mValue); }
-  T* operator->() { return &*mValue; }
-  const T* operator->() const { return &*mValue; }
-  T& operator*() { return *mValue; }
-  const T& operator*() const { return *mValue; }
-
- private:
-  std::optional<T> mValue;
-  Status mStatus;
-};
 
 }  // namespace dtserver

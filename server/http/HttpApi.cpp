@@ -60,6 +60,7 @@ int httpStatusOf(Code code) {
     case Code::TooManyRequests: return 429;
     case Code::Conflict:
     case Code::Unavailable: return 503;
+    case Code::Failed:
     case Code::Internal: return 500;
   }
   return 500;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/TempFolder.h"
+
 namespace dtserver {
 namespace {
 namespace fs = std::filesystem;
@@ -17,9 +19,7 @@ void writeFile(const fs::path& p, const std::string& text) {
 class StaticSiteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("dt-site-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = scratch.path();
     writeFile(root / "site/index.html", "<!doctype html>page");
     writeFile(root / "site/index.html.br", "BR-PAGE");
     writeFile(root / "site/index.html.gz", "GZ-PAGE");
@@ -32,7 +32,6 @@ class StaticSiteTest : public ::testing::Test {
     ASSERT_TRUE(loaded.isOk()) << loaded.status().message();
     site = std::move(loaded.value());
   }
-  void TearDown() override { fs::remove_all(root); }
 
   HttpResponse get(const std::string& target, HttpFields headers = {}, std::string method = "GET") {
     HttpRequest req;
@@ -43,6 +42,7 @@ class StaticSiteTest : public ::testing::Test {
     return site->answer(req);
   }
 
+  dt::TempFolder scratch{"dt-site"};
   fs::path root;
   std::unique_ptr<StaticSite> site;
 };
@@ -122,11 +122,9 @@ TEST_F(StaticSiteTest, RevalidationAnswers304AndOnlyGetAndHeadAreServed) {
 }
 
 TEST(StaticSiteLoad, AFolderWithoutThePageIsRefused) {
-  const fs::path empty = fs::temp_directory_path() / "dt-site-empty";
-  fs::create_directories(empty);
-  EXPECT_FALSE(StaticSite::load(empty.string()).isOk());
-  EXPECT_FALSE(StaticSite::load((empty / "missing").string()).isOk());
-  fs::remove_all(empty);
+  const dt::TempFolder empty("dt-site-empty");
+  EXPECT_FALSE(StaticSite::load(empty.path().string()).isOk());
+  EXPECT_FALSE(StaticSite::load((empty.path() / "missing").string()).isOk());
 }
 
 }  // namespace

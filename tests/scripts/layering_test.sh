@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The layering of the source tree: the engine includes nothing of the game, the server nothing of
-# the engine or the game, only engine/platform/ includes SDL, OpenGL or Dear ImGui, and each layer
+# The layering of the source tree: common/ (what the engine and the server share) includes none of
+# them, the engine includes nothing of the game, the server nothing of the engine or the game, only engine/platform/ includes SDL, OpenGL or Dear ImGui, and each layer
 # of game/ includes only the layers below it (tests exercise the layers together and may reach up).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -27,6 +27,7 @@ forbid() {
   fi
 }
 
+forbid "a file of common/ includes the engine, the game or the server" "" common -- 'engine/|game/|server/'
 forbid "an engine file includes a game header" "" engine -- 'game/'
 forbid "a server file includes the engine or the game" "" server -- 'engine/|game/'
 forbid "a file outside engine/platform/ includes SDL, OpenGL or ImGui" '^engine/platform/' \

@@ -1,9 +1,5 @@
 #include "game/services/sdk/DeviceAccountFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -44,35 +40,6 @@ std::optional<nlohmann::json> readAll(const std::filesystem::path& file) {
   return nlohmann::json::object();
 }
 
-engine::Status writePrivate(const std::filesystem::path& file, const std::string& contents) {
-  const std::filesystem::path tmp = file.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return engine::Status::error("cannot write " + tmp.string());
-  ::fchmod(fd, 0600);  // also when an old temp file was left with other rights
-  size_t done = 0;
-  bool ok = true;
-  while (done < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::filesystem::remove(tmp);
-    return engine::Status::error("cannot write " + file.string());
-  }
-  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return engine::Status::ok();
-}
-
 }  // namespace
 
 std::optional<DeviceCredential> DeviceAccountFile::load(const std::string& serverKey) {
@@ -85,7 +52,7 @@ std::optional<DeviceCredential> DeviceAccountFile::load(const std::string& serve
 engine::Status DeviceAccountFile::store(const std::string& serverKey, const DeviceCredential& credential) {
   auto doc = readAll(mFile).value_or(nlohmann::json::object());
   doc[serverKey] = {{"account", credential.account}, {"secret", credential.secret}};
-  return writePrivate(mFile, doc.dump(2) + "\n");
+  return engine::DurableFile::replace(mFile, doc.dump(2) + "\n");
 }
 
 void DeviceAccountFile::discard(const std::string& serverKey) {
@@ -96,7 +63,7 @@ void DeviceAccountFile::discard(const std::string& serverKey) {
   engine::logError("the server refused the device account kept for " + serverKey + "; the account file is kept as " +
                    (aside ? aside.value().filename().string() : std::string("(not moved)")));
   if (!doc->empty()) {
-    if (auto s = writePrivate(mFile, doc->dump(2) + "\n"); !s) engine::logError(s.message());
+    if (auto s = engine::DurableFile::replace(mFile, doc->dump(2) + "\n"); !s) engine::logError(s.message());
   }
 }
 
