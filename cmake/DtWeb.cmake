@@ -93,7 +93,7 @@ file(CREATE_LINK "${imgui_dir}/backends" "${web_include}/backends" SYMBOLIC)
 
 # The engine: everything but the desktop's HTTP client and window; the browser's own backend in
 # platform/web, the shared OpenGL renderer and SDL input and sound.
-file(GLOB_RECURSE engine_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/*.cpp")
+file(GLOB_RECURSE engine_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/*.cpp" "${PROJECT_SOURCE_DIR}/common/*.cpp")
 list(FILTER engine_sources EXCLUDE REGEX "_(test|fuzz)\\.cpp$")
 list(FILTER engine_sources EXCLUDE REGEX "/platform/(nodesktop|headless/Headless_)/")
 

@@ -1,48 +1,17 @@
-// The game's log: plain lines for progress, error lines for failures. Lines go to standard error
-// by default; tests capture them with LogCapture to check what was reported.
+// The engine's log is the shared one (common/Log.h).
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
+#include "common/Log.h"
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
-
-struct LogLine {
-  LogLevel level;
-  std::string text;
-};
-
-void logInfo(std::string_view text);
-void logWarning(std::string_view text);
-void logError(std::string_view text);
-void logLine(LogLevel level, std::string_view text);
-
-// Silences standard-error output below `level` (the command-line tools keep their output clean).
-void setLogThreshold(LogLevel level);
-
-// While alive, every line logged on any thread is also recorded here. Captures nest; the innermost
-// one sees the lines. Lines still go to standard error only when `echo` is true.
-class LogCapture {
- public:
-  explicit LogCapture(bool echo = false);
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<LogLine> lines() const;
-  // Number of lines at `level` whose text contains `fragment`.
-  int count(LogLevel level, std::string_view fragment = {}) const;
-  bool contains(std::string_view fragment) const;
-  void clear();
-
- private:
-  friend void logLine(LogLevel, std::string_view);
-  LogCapture* mOuter;
-  bool mEcho;
-  std::vector<LogLine> mLines;
-};
+using dt::LogCapture;
+using dt::LogLevel;
+using dt::LogLine;
+using dt::logError;
+using dt::logInfo;
+using dt::logLine;
+using dt::logWarning;
+using dt::setLogThreshold;
 
 }  // namespace engine

@@ -1,18 +1,13 @@
-// The backend's log: one line per event on stderr, with a UTC time stamp. Secrets and tokens are
-// never passed here; callers log account ids and user codes only.
+// The backend logs through the shared log (common/Log.h): one line per event on stderr, which the
+// server's program stamps with the UTC time. Secrets and tokens are never passed here; callers log
+// account ids and user codes only.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
+#include "common/Log.h"
 
 namespace dtserver {
 
-void logInfo(std::string_view line);
-void logError(std::string_view line);
-
-// Tests and embedders may take the lines over (nullptr restores stderr).
-using LogSink = std::function<void(bool isError, std::string_view line)>;
-void setLogSink(LogSink sink);
+using dt::logError;
+using dt::logInfo;
 
 }  // namespace dtserver

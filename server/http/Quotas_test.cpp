@@ -79,12 +79,7 @@ TEST_P(AccountQuotas, NodesBytesAndSessionClaimsAreBoundedPerAccount) {
 }
 
 TEST_P(AccountQuotas, WritesAMinuteAreLimitedThenAllowedAgain) {
-  std::mutex logMutex;
-  std::vector<std::string> logged;
-  setLogSink([&](bool, std::string_view line) {
-    std::lock_guard lock(logMutex);
-    logged.emplace_back(line);
-  });
+  dt::LogCapture log;
   Player p = newPlayer(*http);
   const std::string code = newUserCode(*http, p);
   const std::string path = "/db/PlayData/" + code + "/n";
@@ -108,12 +103,8 @@ TEST_P(AccountQuotas, WritesAMinuteAreLimitedThenAllowedAgain) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 429);
   }
-  {
-    std::lock_guard lock(logMutex);
-    const std::string expected = "quota reached: account=" + p.account + " quota=writes limit=30";
-    EXPECT_EQ(std::count(logged.begin(), logged.end(), expected), 1) << expected;
-  }
-  setLogSink(nullptr);
+  const std::string expected = "quota reached: account=" + p.account + " quota=writes limit=30";
+  EXPECT_EQ(log.count(dt::LogLevel::Info, expected), 1) << expected;
   // Reading is not writing.
   EXPECT_EQ(getJson(path, p), json(30));
   backend.clock().advance(60 * 1000);

@@ -1,14 +1,18 @@
-#include "engine/core/Log.h"
+#include "common/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
+#include <string>
 
-namespace engine {
+namespace dt {
 namespace {
 
 std::mutex gMutex;
 LogCapture* gCapture = nullptr;
 LogLevel gThreshold = LogLevel::Info;
+bool gStamps = false;
 
 const char* prefix(LogLevel level) {
   switch (level) {
@@ -17,6 +21,28 @@ const char* prefix(LogLevel level) {
     case LogLevel::Error: return "error: ";
   }
   return "";
+}
+
+const char* levelWord(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "INFO";
+    case LogLevel::Warning: return "WARNING";
+    case LogLevel::Error: return "ERROR";
+  }
+  return "INFO";
+}
+
+// "2027-01-05T03:44:24.200Z": now, in UTC, to the millisecond.
+std::string utcStamp() {
+  const auto now = std::chrono::system_clock::now();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
+  return buf;
 }
 
 }  // namespace
@@ -28,7 +54,10 @@ void logLine(LogLevel level, std::string_view text) {
     gCapture->mLines.push_back({level, std::string(text)});
     echo = echo && gCapture->mEcho;
   }
-  if (echo) {
+  if (!echo) return;
+  if (gStamps) {
+    std::fprintf(stderr, "%s %s %.*s\n", utcStamp().c_str(), levelWord(level), static_cast<int>(text.size()), text.data());
+  } else {
     std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
   }
 }
@@ -40,6 +69,11 @@ void logError(std::string_view text) { logLine(LogLevel::Error, text); }
 void setLogThreshold(LogLevel level) {
   std::lock_guard lock(gMutex);
   gThreshold = level;
+}
+
+void setLogStamps(bool on) {
+  std::lock_guard lock(gMutex);
+  gStamps = on;
 }
 
 LogCapture::LogCapture(bool echo) : mEcho(echo) {
@@ -80,4 +114,4 @@ void LogCapture::clear() {
   mLines.clear();
 }
 
-}  // namespace engine
+}  // namespace dt
