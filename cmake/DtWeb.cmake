@@ -99,6 +99,7 @@ list(FILTER engine_sources EXCLUDE REGEX "/platform/(nodesktop|headless/Headless
 
 list(FILTER engine_sources EXCLUDE REGEX "/net/CurlTransport\\.cpp$")
 add_library(dt_engine STATIC ${engine_sources})
+target_compile_definitions(dt_engine PRIVATE ${DT_APP_INFO})
 target_include_directories(dt_engine PUBLIC "${PROJECT_SOURCE_DIR}" "${web_include}")
 target_link_libraries(dt_engine PUBLIC web_vorbis web_kissfft web_imgui web_sdl2 web_stb)
 

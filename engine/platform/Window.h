@@ -5,12 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/AppInfo.h"
+
 namespace engine {
 
 class Input;
 
 struct WindowConfig {
-  std::string title = "Dance Tiles";
+  std::string title = appInfo().title;
   // A phone-shaped window by default; the game also lays itself out for landscape.
   int width = 540;
   int height = 960;

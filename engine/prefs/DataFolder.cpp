@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/AppInfo.h"
+
 namespace engine {
 namespace {
 
@@ -41,10 +43,10 @@ void DataFolder::setOverride(const fs::path& folder) {
 Result<fs::path> DataFolder::path() const {
   if (mOverride) return *mOverride;
   if (std::optional<fs::path> xdg = absoluteSetting(mEnvironment, "XDG_DATA_HOME")) {
-    return *xdg / kAppFolder;
+    return *xdg / appInfo().folderName;
   }
   if (std::optional<fs::path> home = absoluteSetting(mEnvironment, "HOME")) {
-    return *home / ".local" / "share" / kAppFolder;
+    return *home / ".local" / "share" / appInfo().folderName;
   }
   return Status::error(
       "cannot tell where the player's data folder is: neither XDG_DATA_HOME nor HOME is set to an "

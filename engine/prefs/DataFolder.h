@@ -1,6 +1,7 @@
 // The player's data folder on the desktop: where the preferences file (and any other file the
 // game keeps for the player) lives. `--data-dir DIR` chooses it; otherwise it follows the XDG
-// base directory rules: $XDG_DATA_HOME/dancetiles, else ~/.local/share/dancetiles.
+// base directory rules: $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>, with the folder
+// name of the program's AppInfo.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,6 @@ namespace engine {
 
 class DataFolder {
  public:
-  static constexpr std::string_view kAppFolder = "dancetiles";
   // Looks up an environment variable; nothing when it is not set.
   using Environment = std::function<std::optional<std::string>(const char* name)>;
 

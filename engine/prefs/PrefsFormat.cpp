@@ -1,11 +1,12 @@
 #include "engine/prefs/PrefsFormat.h"
 
-#include "engine/core/FloatText.h"
-
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <system_error>
+
+#include "engine/core/AppInfo.h"
+#include "engine/core/FloatText.h"
 
 namespace engine {
 namespace {
@@ -203,7 +204,7 @@ std::string formatPrefs(const PrefMap& values) {
   }
   std::string out;
   out.reserve(estimate);
-  out += kPrefsHeader;
+  out += appInfo().preferencesHeader;
   out += '\n';
   for (const auto& [key, value] : values) {
     char number[32];
@@ -257,7 +258,7 @@ PrefsParseResult parsePrefs(std::string_view text) {
       line.remove_suffix(1);
       carriageReturn = true;
     }
-    if (lineNumber == 1 && line == kPrefsHeader) {
+    if (lineNumber == 1 && line == appInfo().preferencesHeader) {
       if (carriageReturn) noteDamage(result, lineNumber, "carriage return at the end of the line");
       continue;
     }

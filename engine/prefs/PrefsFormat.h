@@ -1,7 +1,7 @@
 // The text form of the device preferences file: one key per line, typed and escaped, so that a
 // file damaged by hand or by a failing disk still gives back every line that can be read.
 //
-//   dancetiles-preferences 1        header
+//   <app>-preferences 1             header (the program's AppInfo names it)
 //   i HiScore 2048                  i: 32-bit integer, f: float, s: string
 //   f volume 0.75
 //   s UserData {"day":3,...}        key and value escaped, see below
@@ -23,7 +23,6 @@ namespace engine {
 using PrefValue = std::variant<int, float, std::string>;
 using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
-inline constexpr std::string_view kPrefsHeader = "dancetiles-preferences 1";
 inline constexpr std::string_view kPrefsTrailer = "end";
 
 struct PrefsParseResult {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/AppInfo.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 
@@ -28,7 +30,7 @@ std::string findAssetsFolder(const char* variable, const std::string& binary) {
   }
   // Lexically, not through the link: the message for a missing folder names the place the
   // package puts it.
-  std::string folder = (fs::path(binary) / ".." / "share" / "dancetiles").lexically_normal().string();
+  std::string folder = (fs::path(binary) / ".." / "share" / appInfo().folderName).lexically_normal().string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
@@ -36,14 +38,15 @@ std::string findAssetsFolder(const char* variable, const std::string& binary) {
 std::string assetsFolder() {
   // The binary's folder is looked up once; the variable is read every time, so tests may set it.
   static const std::string binary = binaryFolder();
-  return findAssetsFolder(std::getenv("DANCETILES_ASSETS"), binary);
+  return findAssetsFolder(std::getenv(appInfo().assetsVariable.c_str()), binary);
 }
 
 Status checkAssetsFolder() {
   const std::string folder = assetsFolder();
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return Status::ok();
-  return Status::error("the game's assets folder " + folder + " is missing (reinstall the game, or set DANCETILES_ASSETS)");
+  return Status::error("the game's assets folder " + folder + " is missing (reinstall the game, or set " +
+                       appInfo().assetsVariable + ")");
 }
 
 std::string resolveResource(std::string_view path) {

@@ -1,9 +1,9 @@
 // Resources packed with the game: files under the assets folder, named by a path relative to it
-// ("Data/Localization", "Fonts/NanumGothic.ttf", "Sounds/moveTile.wav"). The folder is
-// $DANCETILES_ASSETS when set, else <folder of the running program>/../share/dancetiles: in an
-// installed or unpacked package that is the copy installed with it (/usr/games/dancetiles reads
-// /usr/share/dancetiles), and a build folder carries a link of that name to the source tree's
-// assets/, so the same rule finds them there.
+// ("Data/Localization", "Fonts/NanumGothic.ttf", "Sounds/moveTile.wav"). With the names of the
+// program's AppInfo, the folder is $<assets variable> when set, else <folder of the running
+// program>/../share/<folder name>: in an installed or unpacked package that is the copy installed
+// with it (/usr/games/<program> reads /usr/share/<folder name>), and a build folder carries a link
+// of that name to the source tree's assets/, so the same rule finds them there.
 #pragma once
 
 #include <string>
@@ -16,7 +16,7 @@ namespace engine {
 // The assets folder, without a trailing slash.
 std::string assetsFolder();
 
-// The same rule with its inputs given (tests): `variable` is the value of DANCETILES_ASSETS, or
+// The same rule with its inputs given (tests): `variable` is the value of the assets variable, or
 // nullptr when it is not set; `binaryFolder` the folder of the running program.
 std::string findAssetsFolder(const char* variable, const std::string& binaryFolder);
 

@@ -33,6 +33,16 @@ forbid "a server file includes the engine or the game" "" server -- 'engine/|gam
 forbid "a file outside engine/platform/ includes SDL, OpenGL or ImGui" '^engine/platform/' \
   engine game server app tools bench tests -- 'SDL|GL/|glew|imgui|backends/imgui'
 
+# The engine names no product: the program gives its names through AppInfo (its tests run under the
+# game's names, which the build gives them).
+hits=$(find engine -type f \( -name '*.cpp' -o -name '*.h' -o -name 'CMakeLists.txt' \) ! -name '*_test.cpp' ! -name '*_test.h' -print0 |
+       xargs -0 -r grep -niE 'dance ?tiles' || true)
+if [ -n "$hits" ]; then
+  echo "FAIL: the engine names the product:"
+  echo "$hits"
+  failures=$((failures + 1))
+fi
+
 # game/'s layers, lowest first.
 game_layers=(base rules progression audio services ui shops board scenes)
 for ((i = 0; i < ${#game_layers[@]}; i++)); do

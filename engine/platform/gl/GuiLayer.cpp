@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -42,11 +43,14 @@ GuiLayer::~GuiLayer() {
 
 std::string GuiLayer::findFont(const char* file) {
   namespace fs = std::filesystem;
-  // The game's own copy first, then the system's Nanum fonts.
+  // The game's own copy first, then the system's, in the font folders the program names.
   if (std::string own = resolveResource(std::string("Fonts/") + file); !own.empty()) return own;
-  const fs::path system = fs::path("/usr/share/fonts/truetype/nanum") / file;
-  std::error_code ec;
-  return fs::is_regular_file(system, ec) ? system.string() : std::string();
+  for (const std::string& folder : appInfo().systemFontFolders) {
+    const fs::path system = fs::path(folder) / file;
+    std::error_code ec;
+    if (fs::is_regular_file(system, ec)) return system.string();
+  }
+  return std::string();
 }
 
 Status GuiLayer::init() {
