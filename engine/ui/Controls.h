@@ -2,6 +2,7 @@
 // pointer clicks into presses; tests press them directly.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -107,13 +108,22 @@ class Toggle : public Behaviour {
   bool mIsOn = true;
 };
 
+// How a highlighted slider is drawn: its fill's two colours and a glow around it that pulses.
+struct SliderHighlight {
+  Color from, to;  // the fill, from its start to its end
+  Color glow;      // the glow at full pulse; its alpha swings between 0.35 and 0.85 of this one's
+  float pulsesPerSecond = 0;
+};
+
 class Slider : public Behaviour {
  public:
   Event<float> onValueChanged;
   float minValue = 0;
   float maxValue = 1;
   bool interactable = true;
-  bool highlighted = false;  // drawn in warm colours with a glow that pulses twice a second
+  // Drawn in the style of `highlight` (the game gives it); without one, as any slider.
+  bool highlighted = false;
+  std::optional<SliderHighlight> highlight;
   float value() const { return mValue; }
   void setValue(float v);
 

@@ -294,6 +294,8 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   engine::Object& sliderObject = control(world, canvas, "LevelBar", kTopLeft, {40, -300}, {300, 30});
   levels.slider = sliderObject.addComponent<engine::Slider>();
   levels.slider->interactable = false;
+  // Past the last level the bar turns warm and glows with the beat, twice a second.
+  levels.slider->highlight = engine::SliderHighlight{{1.0f, 0.78f, 0.2f, 1}, {1.0f, 0.95f, 0.55f, 1}, {1.0f, 0.85f, 0.3f, 1}, 2.0f};
   sliderObject.addComponent<engine::Animator>().controller = "LevelBar";
 
   engine::Object& controller = world.createObject("MetroGame");

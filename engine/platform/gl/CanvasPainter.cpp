@@ -237,21 +237,22 @@ void CanvasPainter::paintObject(Object& o, const ScreenRect& parent, const Canva
     const float range = slider->maxValue - slider->minValue;
     const float t = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
     const float round = r.h / 2;
-    const bool hit = slider->highlighted;
+    const SliderHighlight* hit = slider->highlighted && slider->highlight ? &*slider->highlight : nullptr;
     dl.AddRectFilled(v2(r.x, r.y), v2(r.x + r.w, r.y + r.h), toU32({0.05f, 0.04f, 0.12f, 0.75f}), round);
     if (t > 0) {
       const float w = std::max(r.h, r.w * t);
-      const Color from = hit ? Color{1.0f, 0.78f, 0.2f, 1} : Color{1.0f, 0.36f, 0.62f, 1};
-      const Color to = hit ? Color{1.0f, 0.95f, 0.55f, 1} : Color{0.42f, 0.78f, 1.0f, 1};
+      const Color from = hit ? hit->from : Color{1.0f, 0.36f, 0.62f, 1};
+      const Color to = hit ? hit->to : Color{0.42f, 0.78f, 1.0f, 1};
       dl.AddRectFilled(v2(r.x, r.y), v2(r.x + w, r.y + r.h), toU32(from), round);
       dl.AddRectFilledMultiColor(v2(r.x + round, r.y + r.h * 0.15f), v2(r.x + w - round * 0.5f, r.y + r.h * 0.85f),
                                  toU32(from), toU32(to), toU32(to), toU32(from));
     }
     if (hit) {
-      // A highlighted bar glows with the beat.
-      const float pulse = 0.5f + 0.5f * std::sin(time * 6.2831853f * 2.0f);
-      dl.AddRect(v2(r.x - 3 * s, r.y - 3 * s), v2(r.x + r.w + 3 * s, r.y + r.h + 3 * s),
-                 toU32({1.0f, 0.85f, 0.3f, 0.35f + 0.5f * pulse}), round + 3 * s, 0, std::max(2.0f, 6 * s));
+      const float pulse = 0.5f + 0.5f * std::sin(time * 6.2831853f * hit->pulsesPerSecond);
+      Color glow = hit->glow;
+      glow.a *= 0.35f + 0.5f * pulse;
+      dl.AddRect(v2(r.x - 3 * s, r.y - 3 * s), v2(r.x + r.w + 3 * s, r.y + r.h + 3 * s), toU32(glow), round + 3 * s, 0,
+                 std::max(2.0f, 6 * s));
     }
     if (slider->interactable) mTargets.push_back({&o, Kind::Slider, r});
     ++mDrawn;
