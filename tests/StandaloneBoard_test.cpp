@@ -137,7 +137,7 @@ TEST_F(StandaloneBoardTest, EverySourceRequestsTheDirectionAsSeenOnTheScreen) {
   };
   startScene();
   for (const Case& c : cases) {
-    board().oldDPad = {};
+    board().gestures().oldDPad = {};
     setBoard({0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     c.apply(engine());
     EXPECT_EQ(board().gameState, Game::GameStates::checkAnimation) << c.what;

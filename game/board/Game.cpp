@@ -10,6 +10,7 @@
 #include "game/board/BoardInput.h"
 #include "game/rules/Solver.h"
 #include "game/board/TileAnimator.h"
+#include "game/board/TurnLoop.h"
 
 namespace game {
 namespace {
@@ -63,53 +64,28 @@ void Game::update() {
   runTurnState();
 }
 
-void Game::runTurnState() {
-  switch (gameState) {
-    case GameStates::loaded:
-      resetGrid();
-      generateRandomTile();
-      generateRandomTile();
-      gameState = GameStates::waitingForInput;
-      break;
+void Game::runTurnState() { runTurn(*this); }
 
-    case GameStates::waitingForInput:
-      if (solver) {
-        runSolver();
-      } else {
-        checkInput();
-      }
-      executeMovement();
-      break;
+void Game::dealNewGame() {
+  resetGrid();
+  generateRandomTile();
+  generateRandomTile();
+}
 
-    case GameStates::checkAnimation:
-      if (checkForAnimation()) {
-        animationFinished = true;
-        gameState = GameStates::check;
-      }
-      break;
-
-    case GameStates::check:
-      // A move that changed nothing leaves the tiles where they stood and brings no new tile.
-      if (success) {
-        showTheGrid();
-        generateRandomTile();
-        success = false;
-      }
-      movement = Movement::none;
-      gameState = gameEnded() ? GameStates::over : GameStates::waitingForInput;
-      break;
-
-    case GameStates::over:
-      storeBest();
-      break;
+void Game::readMove() {
+  if (solver) {
+    runSolver();
+  } else {
+    checkInput();
   }
 }
 
-void Game::executeMovement() {
-  if (movement == Movement::none) return;
-  success = slideBoard(*this, movement);
-  animateTiles();
-  gameState = GameStates::checkAnimation;
+void Game::afterSlide() {
+  // A move that changed nothing leaves the tiles where they stood and brings no new tile.
+  if (!success) return;
+  showTheGrid();
+  generateRandomTile();
+  success = false;
 }
 
 void Game::storeBest() {

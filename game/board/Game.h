@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/ui/ImmediateGui.h"
+#include "game/board/BoardInput.h"
 #include "game/board/StandaloneLayout.h"
 #include "game/rules/Board.h"
 #include "game/rules/Movement.h"
@@ -49,10 +50,10 @@ class Game : public engine::GuiBehaviour, public Board {
 
   GameStates gameState = GameStates::loaded;
   Movement movement = Movement::none;
-  DPad oldDPad;
   bool success = false;
   bool animationFinished = true;
-  engine::Vec2 firstPressPos, secondPressPos, currentSwipe;
+  // The swipe in progress and the pads' last readings.
+  GestureReader& gestures() { return mGestures; }
 
   // Solver: `solver` plays, `solver1` shows its panel. The depth is truncated when used and a
   // depth below 1 searches 1 turn ahead.
@@ -82,6 +83,15 @@ class Game : public engine::GuiBehaviour, public Board {
   void resetGrid();
   void generateRandomTile();
   bool gameEnded();
+
+  // The turn's steps, run once a frame by the turn loop.
+  void dealNewGame();
+  void readMove();
+  bool slidesLocked() const { return false; }
+  void afterSlide();
+  bool turnEndsGame() { return gameEnded(); }
+  void whileOver() { storeBest(); }
+  void otherTurnState() {}
 
   // Input: every source, on every platform, horizontal directions as seen on the screen.
   void checkInput();
@@ -117,15 +127,15 @@ class Game : public engine::GuiBehaviour, public Board {
  private:
   void runTurnState();
   void runSolver();
-  void executeMovement();
-  void checkSwipe(bool pressed, bool released, engine::Vec2 position);
+  void request(Movement m) {
+    if (m != Movement::none) movement = m;
+  }
   engine::Object& createTile(int x, int y, int value);
   void storeBest();
   void drawSolverPanel(engine::ImmediateGui& gui, const StandaloneLayout& l);
 
-  // A swipe needs a press this reader saw; a release alone (the press fell in an animation or
-  // another state) requests nothing.
-  bool mPressSeen = false;
+  // A swipe of any length from anywhere, horizontal directions as seen.
+  GestureReader mGestures{Facing::AsSeen};
 };
 
 }  // namespace game

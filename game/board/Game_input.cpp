@@ -16,55 +16,16 @@ void Game::checkInput() {
   checkSwipeClick();
 }
 
-void Game::checkKeyboardInput() {
-  const engine::Input& in = engine::Engine::current().input();
-  if (in.getKeyUp(engine::Key::UpArrow)) movement = Movement::up;
-  if (in.getKeyUp(engine::Key::DownArrow)) movement = Movement::down;
-  if (in.getKeyUp(engine::Key::LeftArrow)) movement = Movement::left;
-  if (in.getKeyUp(engine::Key::RightArrow)) movement = Movement::right;
-}
+void Game::checkKeyboardInput() { request(mGestures.keys(engine::Engine::current().input())); }
 
-void Game::checkSwipeClick() {
-  const engine::Input& in = engine::Engine::current().input();
-  checkSwipe(in.getMouseButtonDown(0), in.getMouseButtonUp(0), in.mousePosition());
-}
+void Game::checkSwipeClick() { request(mGestures.mouseSwipe(engine::Engine::current().input())); }
 
-void Game::checkSwipeTouch() {
-  const engine::Input& in = engine::Engine::current().input();
-  if (in.touchCount() == 0) return;
-  const engine::Touch& t = in.getTouch(0);
-  checkSwipe(t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position);
-}
+void Game::checkSwipeTouch() { request(mGestures.touchSwipe(engine::Engine::current().input())); }
 
-void Game::checkSwipe(bool pressed, bool released, engine::Vec2 position) {
-  if (pressed) {
-    firstPressPos = position;
-    mPressSeen = true;
-  }
-  if (!released || !mPressSeen) return;
-  mPressSeen = false;
-  secondPressPos = position;
-  currentSwipe = (secondPressPos - firstPressPos).normalized();
-  // A click (no travel) normalises to zero and asks for nothing.
-  if (const Movement m = swipeMovement(currentSwipe, Facing::AsSeen); m != Movement::none) movement = m;
-}
+void Game::checkXBoxButtons() { request(mGestures.buttons(engine::Engine::current().input())); }
 
-void Game::checkXBoxButtons() {
-  const engine::Input& in = engine::Engine::current().input();
-  if (in.getButtonUp("XBox_Y_Button")) movement = Movement::up;
-  if (in.getButtonUp("XBox_A_Button")) movement = Movement::down;
-  if (in.getButtonUp("XBox_B_Button")) movement = Movement::right;
-  if (in.getButtonUp("XBox_X_Button")) movement = Movement::left;
-}
-
-void Game::checkXBoxDPad() {
-  const engine::Input& in = engine::Engine::current().input();
-  const DPad reading{in.getAxis("XBox_DPad_Horizontal"), in.getAxis("XBox_DPad_Vertical")};
-  // Holding the pad asks for one move; it has to change before it asks again.
-  if (reading == oldDPad) return;
-  if (const Movement m = padMovement(reading, 0.1f, Facing::AsSeen); m != Movement::none) movement = m;
-  oldDPad = reading;
-}
+// Holding the pad asks for one move; it has to change before it asks again.
+void Game::checkXBoxDPad() { request(mGestures.dpad(engine::Engine::current().input())); }
 
 void Game::checkXBoxStartButton() {
   if (!engine::Engine::current().input().getButtonUp("XBox_Start_Button")) return;

@@ -9,6 +9,7 @@
 #include "game/board/Game.h"
 #include "game/board/Tile.h"
 #include "game/board/TileAnimator.h"
+#include "game/board/TurnLoop.h"
 
 namespace game {
 namespace {
@@ -46,18 +47,10 @@ void Game::showTheGrid() {
 
 void Game::animateTiles() {
   animationFinished = false;
-  for (engine::Object* tile : object().world().findGameObjectsWithTag("Tile")) {
-    if (auto* a = tile->getComponent<TileAnimator>()) a->animatePositionChange();
-  }
+  slideTileObjects<TileAnimator>(object().world());
 }
 
-bool Game::checkForAnimation() const {
-  for (engine::Object* tile : object().world().findGameObjectsWithTag("Tile")) {
-    const auto* a = tile->getComponent<TileAnimator>();
-    if (a && !a->isFinished()) return false;
-  }
-  return true;
-}
+bool Game::checkForAnimation() const { return tileObjectsArrived<TileAnimator>(object().world()); }
 
 void Game::onTileTravel(int sourceX, int sourceY, int targetX, int targetY) {
   // Objects keep the name of the cell they were made for, so the slide finds the moving tile

@@ -11,6 +11,7 @@
 #include "game/base/LocalizationManager.h"
 #include "game/base/NumberFormat.h"
 #include "game/board/ScoreManager.h"
+#include "game/board/TurnLoop.h"
 #include "game/progression/GameSetting.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FacebookHelper.h"
@@ -194,69 +195,47 @@ void MetroGame::handleBackKey() {
   askToLeaveGame(true);
 }
 
-void MetroGame::runTurnState() {
-  switch (gameState) {
-    case GameStates::loaded:
-      if (gameOverPanel) gameOverPanel->setActive(false);
-      if (userData.hasGrid) {
-        userData.hasGrid = false;  // the next new game starts empty
-      } else {
-        resetGrid();
-        generateRandomTile();
-        generateRandomTile();
-      }
-      if (LevelManager* l = levelManager()) l->calcLevel(grid, SIZE);
-      gameState = GameStates::waitingForInput;
-      showTheGrid();
-      break;
+void MetroGame::runTurnState() { runTurn(*this); }
 
-    case GameStates::waitingForInput:
-      if (solver) {
-        runSolver();
-      } else {
-        checkInput();
-      }
-      if (lockSlideInput()) {
-        movement = Movement::none;
-        break;
-      }
-      if (movement == Movement::none) return;
-      success = slideBoard(*this, movement);
-      animateTiles();
-      gameState = GameStates::checkAnimation;
-      break;
-
-    case GameStates::checkAnimation:
-      if (checkForAnimation()) {
-        animationFinished = true;
-        gameState = GameStates::check;
-      }
-      break;
-
-    case GameStates::check:
-      if (success) {
-        if (LevelManager* l = levelManager()) l->calcLevel(grid, SIZE);
-        generateRandomTile();
-        success = false;
-      }
-      showTheGrid();
-      SaveData(false, nullptr);
-      movement = Movement::none;
-      gameState = (gameEnded() || IsFinished(finishValue)) ? GameStates::over : GameStates::waitingForInput;
-      break;
-
-    case GameStates::over:
-      showGameOver();
-      break;
-
-    case GameStates::checkItemAnimation:
-      if (checkForAnimation()) {
-        animationFinished = true;
-        gameState = preGameState;
-        showTheGrid();
-      }
-      break;
+void MetroGame::dealNewGame() {
+  if (gameOverPanel) gameOverPanel->setActive(false);
+  if (userData.hasGrid) {
+    userData.hasGrid = false;  // the board resumed; the next new game starts empty
+  } else {
+    resetGrid();
+    generateRandomTile();
+    generateRandomTile();
   }
+  if (LevelManager* l = levelManager()) l->calcLevel(grid, SIZE);
+  showTheGrid();
+}
+
+void MetroGame::readMove() {
+  if (solver) {
+    runSolver();
+  } else {
+    checkInput();
+  }
+}
+
+void MetroGame::afterSlide() {
+  if (success) {
+    if (LevelManager* l = levelManager()) l->calcLevel(grid, SIZE);
+    generateRandomTile();
+    success = false;
+  }
+  showTheGrid();
+  SaveData(false, nullptr);
+}
+
+bool MetroGame::turnEndsGame() { return gameEnded() || IsFinished(finishValue); }
+
+void MetroGame::otherTurnState() {
+  // The tiles slide after a board item changed them; then the turn goes on where it was.
+  if (gameState != GameStates::checkItemAnimation || !checkForAnimation()) return;
+  animationFinished = true;
+  gameState = preGameState;
+  showTheGrid();
 }
 
 void MetroGame::refreshTexts() {

@@ -22,6 +22,7 @@
 #include "game/rules/Board.h"
 #include "game/rules/BoardItems.h"
 #include "game/rules/ItemType.h"
+#include "game/board/BoardInput.h"
 #include "game/board/ManagerBase.h"
 #include "game/rules/Movement.h"
 #include "game/progression/BoardLink.h"
@@ -86,10 +87,7 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   engine::Quat _originalCameraAngle;
   bool animationFinished = true;
 
-  // Input.
-  engine::Vec2 firstPressPos, secondPressPos, currentSwipe;
-  DPad oldDPad;
-  DPad oldStick;  // the left stick's last reading, as -1, 0 or 1 per axis
+  // Input. The swipe in progress and the pads' last readings are the gesture reader's.
   bool touchSaver = false;
   float dragThresholdCM = 0.5f;
   static constexpr float inchToCm = 2.54f;
@@ -147,7 +145,16 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   // The waiting popup shown on resume until the clock is synchronised again (-1: none).
   int resumeWaitingHandle = -1;
 
-  // Turn loop and game flow.
+  // The turn's steps, run once a frame by the turn loop while the board is neither paused nor left.
+  void dealNewGame();
+  void readMove();
+  bool slidesLocked() const { return lockSlideInput(); }
+  void afterSlide();
+  bool turnEndsGame();
+  void whileOver() { showGameOver(); }
+  void otherTurnState();
+
+  // Game flow.
   void tryAgain();
   void ContinueWithItem();
   void CheckGrid() { gameState = GameStates::check; }
@@ -241,6 +248,7 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   // keeps each later change in the preferences.
   void restoreSoundChoice();
   engine::Vec2 worldToGridPosition(engine::Vec3 position) const;
+  GestureReader& gestures() { return mGestures; }
 
   // Presentation.
   void InitGrid();
@@ -288,7 +296,10 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   bool handlePopupBackKey();
   void showGameOver();
   void playButtonTouch();
-  void checkSwipe(bool pressed, bool released, engine::Vec2 position);
+  // A move asked for this frame, unless it is none.
+  void request(Movement m) {
+    if (m != Movement::none) movement = m;
+  }
   // Takes a press in a frame whose turn state reads no input (the tiles still glide, a panel is
   // open), so the release that follows measures from it.
   void readPressOnly();
@@ -303,7 +314,9 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   bool _lockSlideInput = false;
   // The camera's rotation when the stage was turned away, for the selection view's return.
   engine::Quat mRotationBeforeHide;
-  bool mPressSeen = false;       // firstPressPos holds a press this reader saw
+  // Presses in the top and bottom bands belong to the interface; a swipe must cover a twentieth
+  // of the screen's shorter side.
+  GestureReader mGestures{Facing::Mirrored, SwipeRules{{{0.23f, 0.7f}}, 0.05f}};
   bool mInputReadThisFrame = false;
   std::future<int> mPendingDecision;
 };

@@ -10,6 +10,7 @@
 #include "game/board/MetroGame.h"
 #include "game/progression/DancePoints.h"
 #include "game/board/risingText.h"
+#include "game/board/TurnLoop.h"
 
 namespace game {
 
@@ -77,18 +78,10 @@ void MetroGame::showTheGrid() {
 
 void MetroGame::animateTiles() {
   animationFinished = false;
-  for (engine::Object* tile : object().world().findGameObjectsWithTag("Tile")) {
-    if (auto* a = tile->getComponent<LandTileAnimator>()) a->animatePositionChange();
-  }
+  slideTileObjects<LandTileAnimator>(object().world());
 }
 
-bool MetroGame::checkForAnimation() const {
-  for (engine::Object* tile : object().world().findGameObjectsWithTag("Tile")) {
-    auto* a = tile->getComponent<LandTileAnimator>();
-    if (a && !a->isFinished()) return false;
-  }
-  return true;
-}
+bool MetroGame::checkForAnimation() const { return tileObjectsArrived<LandTileAnimator>(object().world()); }
 
 engine::Object* MetroGame::getObjectAtGridPosition(int x, int y) const {
   const engine::Vec3 origin{static_cast<float>(x) * tileSize, 0, static_cast<float>(y) * tileSize - 0.2f};
