@@ -28,10 +28,10 @@ BENCHMARK(BM_EmptyFrame);
 // switch on or off with its sign, hand and button.
 void BM_FeverTick(benchmark::State& state) {
   BoardScene scene;
-  game::MetroGame& board = *game::MetroGame::instance;
+  game::FeverTime& fever = game::MetroGame::instance->fever();
   std::int64_t now = kChristmas;
   for (auto _ : state) {
-    board.FeverTick(now);
+    fever.tick(now);
     now += 1000;
   }
 }

@@ -104,7 +104,7 @@ TEST_F(BoardLayoutTest, NoControlCoversTheBoardAtAnySizeFrom480Up) {
   startScene();
   frames(1);
   // Fever on: the hand and the lit sign's halo are among the controls that stay off the board.
-  board().SwitchFeaver(true);
+  board().fever().switchTo(true);
   for (const Size& s : sizes) {
     input().setScreen(s.width, s.height, 96);
     frames(3);
@@ -136,7 +136,7 @@ TEST_F(BoardLayoutTest, TheFeverControlsOverlapNoOtherControl) {
                                        {1280, 720}, {1920, 1080}, {2560, 1080}};
   startScene();
   frames(1);
-  board().SwitchFeaver(true);
+  board().fever().switchTo(true);
   for (auto [width, height] : sizes) {
     input().setScreen(width, height, 96);
     frames(3);

@@ -39,7 +39,7 @@ class FeverTimeTest : public test::BoardSceneFixture {
     game::GlobalTimeServerManager::instance()->setDeviceClock(
         [this] { return kChristmas + absentMs + static_cast<std::int64_t>(engine().time().time() * 1000.0 + 0.5); });
     game::AdsManager::instance()->useNetwork(network, engine::RuntimePlatform::Android);
-    board().feverDraw = [this](int min, int max) {
+    board().fever().feverDraw = [this](int min, int max) {
       draws.push_back({min, max});
       auto it = answers.find({min, max});
       return it == answers.end() ? min : it->second;
@@ -48,12 +48,12 @@ class FeverTimeTest : public test::BoardSceneFixture {
   }
 
   game::Popup& popup() { return *game::Popup::instance; }
-  game::MetroGame::FeverClock& clock() { return board().feverClock; }
-  std::string timeText() { return board().feaverTimeText->text; }
-  int litFX() { return board().feaverObject->getComponent<engine::Animator>()->getInteger("LitFX bool"); }
-  bool handShown() { return board().feaverHandObject->activeSelf(); }
+  game::FeverTime::FeverClock& clock() { return board().fever().clock(); }
+  std::string timeText() { return board().fever().feaverTimeText->text; }
+  int litFX() { return board().fever().feaverObject->getComponent<engine::Animator>()->getInteger("LitFX bool"); }
+  bool handShown() { return board().fever().feaverHandObject->activeSelf(); }
   bool buttonPressable() {
-    const engine::Button& b = *board().feaverButton;
+    const engine::Button& b = *board().fever().feaverButton;
     return b.isActiveAndEnabled() && b.interactable;
   }
   // Steps frames until fever is on (at most two minutes).
@@ -63,7 +63,7 @@ class FeverTimeTest : public test::BoardSceneFixture {
   }
   // Presses the fever button and confirms the offer.
   void watchOffer() {
-    ASSERT_TRUE(board().feaverButton->press());
+    ASSERT_TRUE(board().fever().feaverButton->press());
     ASSERT_NE(popup().top(), nullptr);
     ASSERT_EQ(popup().top()->type, game::PopupType::Feaver);
     popup()._fConfirm->press();
@@ -140,19 +140,19 @@ TEST_F(FeverTimeTest, AfterALongAbsenceFeverGoesOnAndStraightOffAgain) {
 
 TEST_F(FeverTimeTest, TheFeverButtonDoesNothingOutOfFeverOrInTheSelectionView) {
   frames(61);
-  board().feaverButton->onClick.invoke();  // even a press that reached it
+  board().fever().feaverButton->onClick.invoke();  // even a press that reached it
   EXPECT_EQ(popup().GetPopupCount(), 0);
   untilFever();
   ASSERT_TRUE(board().deleteBlockButton->press());
   ASSERT_TRUE(board().isSelectionMode);
-  EXPECT_TRUE(board().feaverButton->press());
+  EXPECT_TRUE(board().fever().feaverButton->press());
   EXPECT_EQ(popup().GetPopupCount(), 0) << "no offer over the selection view";
   EXPECT_TRUE(clock().isFeaver);
 }
 
 TEST_F(FeverTimeTest, CancellingTheOfferKeepsFeverOn) {
   untilFever();
-  ASSERT_TRUE(board().feaverButton->press());
+  ASSERT_TRUE(board().fever().feaverButton->press());
   popup()._fCancel->press();
   EXPECT_EQ(popup().GetPopupCount(), 0);
   EXPECT_TRUE(clock().isFeaver);

@@ -23,6 +23,7 @@
 #include "game/rules/BoardItems.h"
 #include "game/rules/ItemType.h"
 #include "game/board/BoardInput.h"
+#include "game/board/FeverTime.h"
 #include "game/board/ManagerBase.h"
 #include "game/rules/Movement.h"
 #include "game/progression/BoardLink.h"
@@ -37,7 +38,7 @@ class LCShop;
 
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
 
-class MetroGame : public ManagerBase, public Board, public BoardLink {
+class MetroGame : public ManagerBase, public Board, public BoardLink, private FeverTime::Host {
  public:
   using UserData = game::UserData;
   using Row = game::Row;
@@ -107,28 +108,12 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   engine::Ref<GridSelection> gridSelection;
   CameraAngle normalAngle, selectionAngle;
 
-  // Fever time and the full-screen advertisement cadence. None of it is saved.
-  engine::Ref<engine::Object> feaverObject;      // the fever sign; its animator's "LitFX bool" lights it
-  engine::Ref<engine::Object> feaverHandObject;  // shown only during fever
-  engine::Ref<engine::Button> feaverButton;
-  engine::Ref<engine::Text> feaverTimeText;      // may be absent
   // What to do in item mode and how to leave it, shown while an item is armed.
   engine::Ref<engine::Object> itemHint;
   engine::Ref<engine::Text> itemHintText;
-  int preDayOfShowAds = 0;
-  int showInterval = 0;
-  // The fever routine's clock, set up again whenever the routine starts. Dates are game-clock
-  // milliseconds since 1970; the period has not begun while its start is absent.
-  struct FeverClock {
-    bool isFeaver = false;
-    std::optional<std::int64_t> preShowAdsDatetime;
-    double showAdsIntervalSeconds = 60;
-    engine::Ref<engine::Animator> feaverAnimator;
-  };
-  FeverClock feverClock;
-  // A whole number drawn uniformly from `min` to `max`, both included. Empty: the engine's shared
-  // generator. Tests put a scripted one here.
-  std::function<int(int min, int max)> feverDraw;
+
+  // Fever time and the full-screen advertisement cadence.
+  FeverTime& fever() { return mFever; }
 
   // Solver.
   bool solver = false;
@@ -201,17 +186,10 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   void OnTimeSyncDone(bool success);
   engine::Routine DelayWithSeconds(float seconds, Callback action);
 
-  // Fever time: the routine started by name ("UpdateCompensationAds") when the scene starts; it
-  // ticks once a second of game time over the server clock.
-  engine::Routine UpdateCompensationAds();
-  // One tick of the fever clock at game-clock time `now` (milliseconds since 1970).
-  void FeverTick(std::int64_t now);
-  void SwitchFeaver(bool on);
-  // The fever button: offers a rewarded video for a random board item while fever is on.
-  void OnClickFeaver();
-  // Requests a full-screen advertisement at the first new game of a run and then at every second
-  // one. `currentDay` is the day before the new game's increase.
-  void CheckAndShowFullScreenAds(int currentDay);
+  // Fever time: the routine started by name ("UpdateCompensationAds") when the scene starts.
+  engine::Routine UpdateCompensationAds() { return mFever.run(); }
+  // `currentDay` is the day before the new game's increase.
+  void CheckAndShowFullScreenAds(int currentDay) { mFever.checkAndShowFullScreenAds(currentDay); }
 
   // Board items.
   void OnClickDeleteBlock();
@@ -290,6 +268,12 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   void onTileTravel(int sourceX, int sourceY, int targetX, int targetY) override;
 
  private:
+  // What fever time asks of the board.
+  bool itemArmed() const override { return isSelectionMode; }
+  void buttonTouch() override { playButtonTouch(); }
+  void grantItem(ItemType type) override;
+  int businessDay() const override { return userData.day; }
+
   void runTurnState();
   void handleBackKey();
   // The back key's popup entry: cancels the current popup when there is one.
@@ -319,6 +303,7 @@ class MetroGame : public ManagerBase, public Board, public BoardLink {
   GestureReader mGestures{Facing::Mirrored, SwipeRules{{{0.23f, 0.7f}}, 0.05f}};
   bool mInputReadThisFrame = false;
   std::future<int> mPendingDecision;
+  FeverTime mFever{*this};
 };
 
 }  // namespace game

@@ -188,10 +188,10 @@ void buildFeverControls(engine::World& world, engine::Object& canvas, MetroGame&
   board.itemHint = hintObject;
   board.itemHintText = hintText;
 
-  board.feaverObject = signObject;
-  board.feaverHandObject = handObject;
-  board.feaverButton = button;
-  board.feaverTimeText = time;
+  board.fever().feaverObject = signObject;
+  board.fever().feaverHandObject = handObject;
+  board.fever().feaverButton = button;
+  board.fever().feaverTimeText = time;
 }
 
 }  // namespace game

@@ -128,15 +128,15 @@ bool leaderboardNameRefused(MetroGame& board) {
 // The fever window opens at the fever clock's next tick: its waiting period is over but for one
 // second, as if the player had waited a minute.
 bool fever(MetroGame& board) {
-  if (!board.feaverButton) return false;
-  board.feverClock.preShowAdsDatetime = GlobalTimeServerManager::instance()->GetRealTime() - 59 * 1000;
+  if (!board.fever().feaverButton) return false;
+  board.fever().clock().preShowAdsDatetime = GlobalTimeServerManager::instance()->GetRealTime() - 59 * 1000;
   return true;
 }
 
 // Presses the fever button once fever is lit, and with `watch` the offer's confirm button too.
 engine::Routine pressWhenLit(engine::Ref<MetroGame> board, bool watch) {
-  while (board && !board->feverClock.isFeaver) co_await engine::nextFrame();
-  if (!board || !press(board->feaverButton.get()) || !watch) co_return;
+  while (board && !board->fever().isOn()) co_await engine::nextFrame();
+  if (!board || !press(board->fever().feaverButton.get()) || !watch) co_return;
   if (Popup::instance) press(Popup::instance->_fConfirm.get());
 }
 

@@ -63,7 +63,7 @@ class DialogsTest : public test::BoardWindowFixture {
 
 TEST_P(DialogsTest, NoKeyPadOrClickReachesTheBoardBehindAPopup) {
   game::MetroGame& b = board();
-  b.SwitchFeaver(true);
+  b.fever().switchTo(true);
   b.userData.deleteBlockItemCount = 3;
   drawFrames(2);
   for (const OpenDialog& dialog : kDialogs) {
@@ -93,7 +93,7 @@ TEST_P(DialogsTest, NoKeyPadOrClickReachesTheBoardBehindAPopup) {
     // The buttons under the dialog's dimming: the fever offer, an item, the panels (those that
     // the dialog's own buttons do not cover).
     int clicked = 0;
-    for (engine::Button* behind : {b.feaverButton.get(), b.deleteBlockButton.get(), b.danceSetButton.get(), b.shopButton.get()}) {
+    for (engine::Button* behind : {b.fever().feaverButton.get(), b.deleteBlockButton.get(), b.danceSetButton.get(), b.shopButton.get()}) {
       const engine::Vec2 at = middleOf(behind->object());
       if (onDialogControl(*dialog.panel(popup), at)) continue;
       clickAt(at);
