@@ -294,7 +294,7 @@ class GameRun {
                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - launched).count()) +
                     " ms after launch");
     if (options.playSeed) {
-      board.onDeviceSave = [](const game::UserData& record) {
+      board.recordSlot().onDeviceSave = [](const game::UserData& record) {
         std::printf("turn %d %d\n", record.day, record.move);
         std::fflush(stdout);
       };

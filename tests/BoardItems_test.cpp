@@ -34,7 +34,7 @@ class BoardItemsTest : public test::BoardSceneFixture {
     engine().world().findObjectOfType<game::LevelManager>()->calcLevel(board().grid, 4);
   }
   void tapCell(int x, int y) {
-    for (const auto& b : board().gridSelection->buttons) {
+    for (const auto& b : board().items().gridSelection->buttons) {
       auto* item = b->object().getComponent<game::GridSelectionItem>();
       if (item->x == x && item->y == y) b->press();
     }
@@ -50,32 +50,32 @@ TEST_F(BoardItemsTest, DeleteBlockGlidesDownDeletesThePickedTileOnceAndGlidesBac
              0, 0, 0, 0,  //
              0, 0, 0, 4});
   const int before = board().userData.deleteBlockItemCount;
-  board().deleteBlockButton->press();
-  ASSERT_TRUE(board().isSelectionMode);
-  EXPECT_EQ(board().itemMode, game::ItemMode::BlockDelete);
-  EXPECT_TRUE(board().deleteBlockImage->activeSelf());
-  EXPECT_FALSE(board().changeBlockImage->activeSelf());
-  EXPECT_FALSE(board().changeBlockButton->interactable);
-  EXPECT_FALSE(board().deleteGroupButton->interactable);
-  EXPECT_TRUE(board().deleteBlockButton->interactable);
+  board().items().deleteBlockButton->press();
+  ASSERT_TRUE(board().items().isSelectionMode);
+  EXPECT_EQ(board().items().itemMode, game::ItemMode::BlockDelete);
+  EXPECT_TRUE(board().items().deleteBlockImage->activeSelf());
+  EXPECT_FALSE(board().items().changeBlockImage->activeSelf());
+  EXPECT_FALSE(board().items().changeBlockButton->interactable);
+  EXPECT_FALSE(board().items().deleteGroupButton->interactable);
+  EXPECT_TRUE(board().items().deleteBlockButton->interactable);
 
   // Halfway through the glide the camera is between its two places, and a swipe does nothing.
   frames(14);
-  const float toSelection = distance(cameraPosition(), board().selectionAngle.position);
+  const float toSelection = distance(cameraPosition(), board().items().selectionAngle.position);
   EXPECT_GT(toSelection, 1.0f);
-  EXPECT_LT(toSelection, distance(board().normalAngle.position, board().selectionAngle.position) - 1.0f);
+  EXPECT_LT(toSelection, distance(board().items().normalAngle.position, board().items().selectionAngle.position) - 1.0f);
   tapKey(Key::LeftArrow);
   EXPECT_EQ(board().gameState, GameStates::waitingForInput);
   EXPECT_EQ(board().grid[0][0], 2);
   frames(30);
-  EXPECT_LT(distance(cameraPosition(), board().selectionAngle.position), 1e-3f);
+  EXPECT_LT(distance(cameraPosition(), board().items().selectionAngle.position), 1e-3f);
 
   tapCell(2, 2);  // an empty cell cannot be picked
-  EXPECT_TRUE(board().isSelectionMode);
+  EXPECT_TRUE(board().items().isSelectionMode);
   EXPECT_TRUE(cloud->writes.empty());
 
   tapCell(1, 1);
-  EXPECT_FALSE(board().isSelectionMode);
+  EXPECT_FALSE(board().items().isSelectionMode);
   EXPECT_EQ(board().grid[1][1], 0);
   EXPECT_EQ(board().userData.deleteBlockItemCount, before - 1);
   EXPECT_EQ(board().deleteBlockItemCountText->text, std::to_string(before - 1));
@@ -83,14 +83,14 @@ TEST_F(BoardItemsTest, DeleteBlockGlidesDownDeletesThePickedTileOnceAndGlidesBac
   EXPECT_EQ(cloud->last().deleteBlockItemCount, before - 1);
   EXPECT_EQ(cloud->last().GetGrid()[1][1], 0);
   EXPECT_EQ(board().gameState, GameStates::checkItemAnimation);
-  EXPECT_FALSE(board().deleteBlockImage->activeSelf());
-  EXPECT_TRUE(board().changeBlockButton->interactable);
+  EXPECT_FALSE(board().items().deleteBlockImage->activeSelf());
+  EXPECT_TRUE(board().items().changeBlockButton->interactable);
 
   frames(1);
   EXPECT_EQ(board().gameState, GameStates::waitingForInput) << "the redraw returns to the state before";
   EXPECT_EQ(tileCount(), 2);
   frames(30 + 8);
-  EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
+  EXPECT_LT(distance(cameraPosition(), board().items().normalAngle.position), 1e-3f);
   EXPECT_FALSE(board().lockSlideInput()) << "slides come back shortly after the glide";
   tapKey(Key::LeftArrow);
   EXPECT_EQ(board().gameState, GameStates::checkAnimation);
@@ -112,8 +112,8 @@ TEST_F(BoardItemsTest, ItemButtonsThatCannotServeDoNotOpenTheSelectionView) {
     board().userData.deleteBlockItemCount = c.banCount;
     board().userData.changeBlockItemCount = c.changeCount;
     boardWith(c.cells);
-    (c.pressBan ? board().deleteBlockButton : board().changeBlockButton)->press();
-    EXPECT_FALSE(board().isSelectionMode);
+    (c.pressBan ? board().items().deleteBlockButton : board().items().changeBlockButton)->press();
+    EXPECT_FALSE(board().items().isSelectionMode);
     game::Popup& popup = *game::Popup::instance;
     if (c.pressBan && c.banCount > 0) {
       // Ban with one dancer left says why it cannot act.
@@ -123,7 +123,7 @@ TEST_F(BoardItemsTest, ItemButtonsThatCannotServeDoNotOpenTheSelectionView) {
     }
     EXPECT_EQ(popup.GetPopupCount(), 0);
     frames(40);
-    EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
+    EXPECT_LT(distance(cameraPosition(), board().items().normalAngle.position), 1e-3f);
     EXPECT_FALSE(board().lockSlideInput());
   }
 }
@@ -131,17 +131,17 @@ TEST_F(BoardItemsTest, ItemButtonsThatCannotServeDoNotOpenTheSelectionView) {
 TEST_F(BoardItemsTest, PressingTheItemAgainLeavesTheViewWithoutUsingIt) {
   boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   const int before = board().userData.changeBlockItemCount;
-  board().changeBlockButton->press();
+  board().items().changeBlockButton->press();
   frames(40);
   tapCell(0, 0);
-  board().changeBlockButton->press();
-  EXPECT_FALSE(board().isSelectionMode);
-  EXPECT_FALSE(board().gridSelection->selection1);
+  board().items().changeBlockButton->press();
+  EXPECT_FALSE(board().items().isSelectionMode);
+  EXPECT_FALSE(board().items().gridSelection->selection1);
   frames(40);
   EXPECT_EQ(board().userData.changeBlockItemCount, before);
   EXPECT_EQ(board().grid[0][0], 2);
   EXPECT_TRUE(cloud->writes.empty());
-  EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
+  EXPECT_LT(distance(cameraPosition(), board().items().normalAngle.position), 1e-3f);
   EXPECT_FALSE(board().lockSlideInput());
 }
 
@@ -149,29 +149,29 @@ TEST_F(BoardItemsTest, PressingTheItemAgainLeavesTheViewWithoutUsingIt) {
 // goes when the item is used or put down.
 TEST_F(BoardItemsTest, AnArmedItemShowsItsHintUntilItIsUsedOrPutDown) {
   boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  ASSERT_FALSE(board().itemHint->activeSelf());
-  board().deleteBlockButton->press();
+  ASSERT_FALSE(board().items().itemHint->activeSelf());
+  board().items().deleteBlockButton->press();
   frames(40);
-  ASSERT_TRUE(board().itemHint->activeInHierarchy());
-  EXPECT_EQ(board().itemHintText->text, "지울 블록을 누르세요. 블록 삭제를 다시 누르거나 뒤로 가기를 누르면 나갑니다.");
+  ASSERT_TRUE(board().items().itemHint->activeInHierarchy());
+  EXPECT_EQ(board().items().itemHintText->text, "지울 블록을 누르세요. 블록 삭제를 다시 누르거나 뒤로 가기를 누르면 나갑니다.");
   tapCell(1, 0);
   frames(60);
-  EXPECT_FALSE(board().isSelectionMode);
-  EXPECT_FALSE(board().itemHint->activeSelf()) << "used: the hint goes";
+  EXPECT_FALSE(board().items().isSelectionMode);
+  EXPECT_FALSE(board().items().itemHint->activeSelf()) << "used: the hint goes";
 
-  board().changeBlockButton->press();
+  board().items().changeBlockButton->press();
   frames(40);
-  EXPECT_TRUE(board().itemHint->activeSelf());
-  EXPECT_EQ(board().itemHintText->text, "바꿀 블록 두 개를 누르세요. 블록 교환을 다시 누르거나 뒤로 가기를 누르면 나갑니다.");
-  board().changeBlockButton->press();
-  EXPECT_FALSE(board().itemHint->activeSelf()) << "put down: the hint goes";
+  EXPECT_TRUE(board().items().itemHint->activeSelf());
+  EXPECT_EQ(board().items().itemHintText->text, "바꿀 블록 두 개를 누르세요. 블록 교환을 다시 누르거나 뒤로 가기를 누르면 나갑니다.");
+  board().items().changeBlockButton->press();
+  EXPECT_FALSE(board().items().itemHint->activeSelf()) << "put down: the hint goes";
 }
 
 TEST_F(BoardItemsTest, TheBackKeyPutsAnArmedItemDownBeforeAskingToLeave) {
   boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  board().deleteBlockButton->press();
+  board().items().deleteBlockButton->press();
   frames(40);
-  ASSERT_TRUE(board().isSelectionMode);
+  ASSERT_TRUE(board().items().isSelectionMode);
   auto back = [this] {
     input().queueKey(Key::Escape, true);
     frames(1);
@@ -179,10 +179,10 @@ TEST_F(BoardItemsTest, TheBackKeyPutsAnArmedItemDownBeforeAskingToLeave) {
     frames(1);
   };
   back();
-  EXPECT_FALSE(board().isSelectionMode) << "the normal view is back";
+  EXPECT_FALSE(board().items().isSelectionMode) << "the normal view is back";
   EXPECT_EQ(game::Popup::instance->GetPopupCount(), 0) << "no exit question over the selection view";
   frames(40);
-  EXPECT_LT(distance(cameraPosition(), board().normalAngle.position), 1e-3f);
+  EXPECT_LT(distance(cameraPosition(), board().items().normalAngle.position), 1e-3f);
   back();
   EXPECT_EQ(game::Popup::instance->GetPopupCount(), 1) << "from the normal view the key asks to leave";
 }
@@ -194,14 +194,14 @@ TEST_F(BoardItemsTest, SwapUnpicksOnASecondTapThenCrossesTheTwoTiles) {
              0, 0, 0, 64});
   board().bgrid[3][3] = true;  // merge flags are not the swap's business
   const int before = board().userData.changeBlockItemCount;
-  board().changeBlockButton->press();
+  board().items().changeBlockButton->press();
   frames(40);
 
   tapCell(0, 0);
-  ASSERT_TRUE(board().gridSelection->selection1);
-  EXPECT_EQ(board().gridSelection->selection1->image->color, board().gridSelection->selection1->selColor);
+  ASSERT_TRUE(board().items().gridSelection->selection1);
+  EXPECT_EQ(board().items().gridSelection->selection1->image->color, board().items().gridSelection->selection1->selColor);
   tapCell(0, 0);
-  EXPECT_FALSE(board().gridSelection->selection1) << "a second tap on the same cell takes the pick back";
+  EXPECT_FALSE(board().items().gridSelection->selection1) << "a second tap on the same cell takes the pick back";
   tapCell(0, 0);
   tapCell(3, 3);
 
@@ -213,7 +213,7 @@ TEST_F(BoardItemsTest, SwapUnpicksOnASecondTapThenCrossesTheTwoTiles) {
   EXPECT_EQ(board().userData.changeBlockItemCount, before - 1);
   ASSERT_EQ(cloud->writes.size(), 1u);
   EXPECT_EQ(cloud->last().changeBlockItemCount, before - 1);
-  EXPECT_FALSE(board().isSelectionMode);
+  EXPECT_FALSE(board().items().isSelectionMode);
 
   // The two tile objects cross, then each is put back on its own cell with the other's value.
   engine::Object* a = board().tileGrid[0][0].get();
@@ -233,12 +233,12 @@ TEST_F(BoardItemsTest, AnItemPressedDuringTheSwapsSlideLeavesTheBoardPlayable) {
              0, 0, 0, 0,  //
              0, 0, 8, 64});
   board().userData.deleteGroupItemCount = 3;
-  board().changeBlockButton->press();
+  board().items().changeBlockButton->press();
   frames(40);
   tapCell(0, 0);
   tapCell(3, 3);
   ASSERT_EQ(board().gameState, GameStates::checkItemAnimation);
-  board().deleteGroupButton->press();  // within the swap's 0.1 s slide
+  board().items().deleteGroupButton->press();  // within the swap's 0.1 s slide
   for (int i = 0; i < 30 && board().gameState != GameStates::waitingForInput; ++i) frames(1);
   ASSERT_EQ(board().gameState, GameStates::waitingForInput);
   // The board takes a move again.
@@ -273,8 +273,8 @@ TEST_F(BoardItemsTest, GroupDeleteClearsTwosAndFoursFromLevelThreeOn) {
     cloud->writes.clear();
     board().userData.deleteGroupItemCount = c.items;
     boardWith(c.cells);
-    board().deleteGroupButton->press();
-    EXPECT_FALSE(board().isSelectionMode) << "no selection view";
+    board().items().deleteGroupButton->press();
+    EXPECT_FALSE(board().items().isSelectionMode) << "no selection view";
     for (int y = 0; y < 4; ++y) {
       for (int x = 0; x < 4; ++x) EXPECT_EQ(board().grid[x][y], c.after[y * 4 + x]) << x << "," << y;
     }
@@ -291,14 +291,14 @@ TEST_F(BoardItemsTest, GroupDeleteClearsTwosAndFoursFromLevelThreeOn) {
 
 TEST_F(BoardItemsTest, AShopOpenedOverTheSelectionViewGivesTheViewBackLocked) {
   boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  board().deleteBlockButton->press();
+  board().items().deleteBlockButton->press();
   frames(40);
   const engine::Quat looking = board().mainCamera->transform().rotation();
   board().shopButton->press();
   frames(2);
   board().GetShopComponent()->returnButton->press();
   frames(20);
-  EXPECT_TRUE(board().isSelectionMode);
+  EXPECT_TRUE(board().items().isSelectionMode);
   EXPECT_EQ(board().mainCamera->transform().rotation(), looking);
   EXPECT_TRUE(board().lockSlideInput());
   tapKey(Key::LeftArrow);
@@ -309,7 +309,7 @@ TEST_F(BoardItemsTest, AShopOpenedOverTheSelectionViewGivesTheViewBackLocked) {
 
 TEST_F(BoardItemsTest, APanelOpenedDuringTheGlideKeepsItsViewAndGivesBackTheSelectionView) {
   boardWith({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  board().changeBlockButton->press();
+  board().items().changeBlockButton->press();
   frames(5);  // the glide is under way
   board().shopButton->press();
   frames(1);
@@ -318,20 +318,20 @@ TEST_F(BoardItemsTest, APanelOpenedDuringTheGlideKeepsItsViewAndGivesBackTheSele
   EXPECT_EQ(board().mainCamera->transform().rotation(), turnedAway) << "the glide does not turn the view back";
   board().GetShopComponent()->returnButton->press();
   frames(20);
-  const engine::Vec3 r = board().selectionAngle.rotation;
+  const engine::Vec3 r = board().items().selectionAngle.rotation;
   const engine::Quat looking = engine::Quat::euler(r.x, r.y, r.z);
   const engine::Quat now = board().mainCamera->transform().rotation();
   EXPECT_NEAR(std::abs(now.x * looking.x + now.y * looking.y + now.z * looking.z + now.w * looking.w), 1.0f, 1e-4f);
-  EXPECT_LT(distance(cameraPosition(), board().selectionAngle.position), 1e-3f);
+  EXPECT_LT(distance(cameraPosition(), board().items().selectionAngle.position), 1e-3f);
   EXPECT_TRUE(board().lockSlideInput());
-  board().changeBlockButton->press();  // leaving the view
+  board().items().changeBlockButton->press();  // leaving the view
   frames(40);
   EXPECT_FALSE(board().lockSlideInput());
 }
 
 TEST_F(BoardItemsTest, CountsAndTheBoardAfterAnItemSurviveARestart) {
   boardWith({2, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  board().deleteGroupButton->press();
+  board().items().deleteGroupButton->press();
   frames(2);
   const int left = board().userData.deleteGroupItemCount;
   stopScene();

@@ -25,7 +25,7 @@ using game::BGMPlayer;
 class BoardMusicTest : public test::BoardSceneFixture {
  protected:
   BGMPlayer& music() { return *BGMPlayer::instance; }
-  game::GridSelection& grid() { return *board().gridSelection; }
+  game::GridSelection& grid() { return *board().items().gridSelection; }
 
   // Steps `count` frames and returns how far the cells' lights swing. Every cell shows the music's
   // second band as the LED wall shows its bands: against the band's own recent average.
@@ -136,7 +136,7 @@ TEST_F(BoardMusicTest, TheGridTakesTheMusicBackOnceTheRemixPageHides) {
   EXPECT_GT(cellLightSwing(240), 0.5f) << "the lights pulse again";
 
   setBoard({2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  board().changeBlockButton->press();
+  board().items().changeBlockButton->press();
   frames(10);
   for (const game::GridSelectionItem* item : grid().items()) {
     EXPECT_EQ(item->image->color, item->nonColor) << "the selection view opens unpainted";
@@ -151,8 +151,8 @@ TEST_F(BoardMusicTest, TheSelectionViewOpensUnpaintedAndTheLightsComeBackAfterIt
             0, 0, 0, 0,  //
             0, 0, 0, 0,  //
             0, 0, 0, 0});
-  board().changeBlockButton->press();
-  ASSERT_TRUE(board().isSelectionMode);
+  board().items().changeBlockButton->press();
+  ASSERT_TRUE(board().items().isSelectionMode);
   EXPECT_FALSE(music().onSpectrum) << "the selection view takes the grid off the music";
   frames(10);
   for (const game::GridSelectionItem* item : grid().items()) {
@@ -160,8 +160,8 @@ TEST_F(BoardMusicTest, TheSelectionViewOpensUnpaintedAndTheLightsComeBackAfterIt
     EXPECT_TRUE(item->image->enabled()) << "the buttons' images are over the board while picking";
   }
 
-  board().changeBlockButton->press();  // the same button again leaves the view
-  ASSERT_FALSE(board().isSelectionMode);
+  board().items().changeBlockButton->press();  // the same button again leaves the view
+  ASSERT_FALSE(board().items().isSelectionMode);
   frames(30);
   EXPECT_TRUE(music().onSpectrum) << "back in the normal view the lights follow the music again";
   EXPECT_TRUE(grid().listensToMusic(music()));
@@ -231,14 +231,14 @@ TEST_F(BoardMusicTest, LoudMusicNeverPaintsTheSelectionViewWhite) {
     grid().OnSpectrum({0.5f, 3.0f});
     music().onSpectrum = l.spectrumOn;
     if (!l.gridListens) music().onUpdateSpectrum = nullptr;
-    board().deleteBlockButton->press();
-    ASSERT_TRUE(board().isSelectionMode) << l.how;
+    board().items().deleteBlockButton->press();
+    ASSERT_TRUE(board().items().isSelectionMode) << l.how;
     frames(2);
     for (const game::GridSelectionItem* item : grid().items()) {
       EXPECT_EQ(item->image->color, item->nonColor) << l.how;
     }
-    board().deleteBlockButton->press();  // leaves the view
-    ASSERT_FALSE(board().isSelectionMode);
+    board().items().deleteBlockButton->press();  // leaves the view
+    ASSERT_FALSE(board().items().isSelectionMode);
     frames(30);
   }
 }

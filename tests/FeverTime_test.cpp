@@ -143,8 +143,8 @@ TEST_F(FeverTimeTest, TheFeverButtonDoesNothingOutOfFeverOrInTheSelectionView) {
   board().fever().feaverButton->onClick.invoke();  // even a press that reached it
   EXPECT_EQ(popup().GetPopupCount(), 0);
   untilFever();
-  ASSERT_TRUE(board().deleteBlockButton->press());
-  ASSERT_TRUE(board().isSelectionMode);
+  ASSERT_TRUE(board().items().deleteBlockButton->press());
+  ASSERT_TRUE(board().items().isSelectionMode);
   EXPECT_TRUE(board().fever().feaverButton->press());
   EXPECT_EQ(popup().GetPopupCount(), 0) << "no offer over the selection view";
   EXPECT_TRUE(clock().isFeaver);

@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-bool selectionViewOpen() { return MetroGame::instance && MetroGame::instance->isSelectionMode; }
+bool selectionViewOpen() { return MetroGame::instance && MetroGame::instance->items().isSelectionMode; }
 
 // The grid's spectrum listener, a type of its own so the grid can tell whether the music player
 // still calls it or another visual took over.
@@ -135,7 +135,7 @@ void GridSelection::ClearSelection() {
 
 void GridSelection::OnSelect(int x, int y) {
   MetroGame* board = MetroGame::instance.get();
-  if (!board || !board->isSelectionMode) return;
+  if (!board || !board->items().isSelectionMode) return;
   if (x < 0 || x > 3 || y < 0 || y > 3 || board->grid[x][y] == 0) return;  // empty cells cannot be picked
   GridSelectionItem* picked = nullptr;
   for (GridSelectionItem* item : items()) {
@@ -144,7 +144,7 @@ void GridSelection::OnSelect(int x, int y) {
   if (!picked) return;
 
   ClearSelectionUI();
-  switch (board->itemMode) {
+  switch (board->items().itemMode) {
     case ItemMode::BlockDelete:
       selection1 = picked;
       engine::logInfo("ItemMode.BlockDelete");

@@ -90,9 +90,9 @@ void MetroGame::start() {
 
   buildRotationMap();
 
-  if (deleteBlockButton) deleteBlockButton->onClick.addListener([this] { OnClickDeleteBlock(); });
-  if (changeBlockButton) changeBlockButton->onClick.addListener([this] { OnClickChange(); });
-  if (deleteGroupButton) deleteGroupButton->onClick.addListener([this] { OnClickDeleteGroup(); });
+  if (mItems.deleteBlockButton) mItems.deleteBlockButton->onClick.addListener([this] { mItems.OnClickDeleteBlock(); });
+  if (mItems.changeBlockButton) mItems.changeBlockButton->onClick.addListener([this] { mItems.OnClickChange(); });
+  if (mItems.deleteGroupButton) mItems.deleteGroupButton->onClick.addListener([this] { mItems.OnClickDeleteGroup(); });
   if (settingButton) settingButton->onClick.addListener([this] { OnClickSetting(); });
   if (shopButton) shopButton->onClick.addListener([this] { OnClickShop(); });
   if (danceSetButton) danceSetButton->onClick.addListener([this] { OnClickDanceSet(); });
@@ -188,8 +188,8 @@ void MetroGame::handleBackKey() {
     return;
   }
   // An armed board item is put down before the game asks to be left.
-  if (isSelectionMode) {
-    ReturnToNormalView();
+  if (mItems.isSelectionMode) {
+    mItems.ReturnToNormalView();
     return;
   }
   askToLeaveGame(true);

@@ -23,22 +23,23 @@
 #include "game/rules/BoardItems.h"
 #include "game/rules/ItemType.h"
 #include "game/board/BoardInput.h"
+#include "game/board/BoardItemControl.h"
 #include "game/board/FeverTime.h"
 #include "game/board/ManagerBase.h"
+#include "game/board/RecordSlot.h"
 #include "game/rules/Movement.h"
 #include "game/progression/BoardLink.h"
 #include "game/progression/UserData.h"
 #include "game/base/Callback.h"
-#include "game/services/StartupFindings.h"
 
 namespace game {
 
-class GridSelection;
 class LCShop;
 
 enum class GameStates { loaded = 0, waitingForInput = 1, checkAnimation = 2, check = 3, over = 4, checkItemAnimation = 5 };
 
-class MetroGame : public ManagerBase, public Board, public BoardLink, private FeverTime::Host {
+class MetroGame : public ManagerBase, public Board, public BoardLink, private FeverTime::Host,
+                  private BoardItemControl::Host {
  public:
   using UserData = game::UserData;
   using Row = game::Row;
@@ -58,7 +59,6 @@ class MetroGame : public ManagerBase, public Board, public BoardLink, private Fe
   engine::Ref<engine::Text> gameOverTitle, gameOverComment, gameScore, dancePoint;
   engine::Ref<engine::Button> tryAgrainButton, continueButton;
   engine::Ref<engine::Button> settingButton, shopButton, danceSetButton;
-  engine::Ref<engine::Button> deleteBlockButton, changeBlockButton, deleteGroupButton;
   engine::Ref<engine::Object> shop, danceSet;
   engine::Ref<engine::Object> getItemPopup, getItemImage, getItemFeaverImage;
   engine::Ref<engine::Text> dancePointText, celebPointText, dayText;
@@ -67,8 +67,6 @@ class MetroGame : public ManagerBase, public Board, public BoardLink, private Fe
   engine::Template cell;
   std::vector<engine::Template> dances;
   engine::Template risingScore;
-  // What the start-up found: the player's user code and the cloud copy of the record.
-  std::shared_ptr<const StartupFindings> startup = std::make_shared<StartupFindings>();
   bool startWithInit = false;
   bool startWithSoundMute = false;
   bool startWithEffectMute = false;
@@ -101,16 +99,8 @@ class MetroGame : public ManagerBase, public Board, public BoardLink, private Fe
   std::vector<engine::Ref<engine::Object>> cells;
   std::array<std::array<engine::Ref<engine::Object>, 4>, 4> tileGrid{};
 
-  // Board items and the selection view.
-  bool isSelectionMode = false;
-  ItemMode itemMode = ItemMode::BlockDelete;
-  engine::Ref<engine::Object> deleteBlockImage, deleteGroupImage, changeBlockImage;
-  engine::Ref<GridSelection> gridSelection;
-  CameraAngle normalAngle, selectionAngle;
-
-  // What to do in item mode and how to leave it, shown while an item is armed.
-  engine::Ref<engine::Object> itemHint;
-  engine::Ref<engine::Text> itemHintText;
+  // The board items and the selection view.
+  BoardItemControl& items() { return mItems; }
 
   // Fever time and the full-screen advertisement cadence.
   FeverTime& fever() { return mFever; }
@@ -191,18 +181,13 @@ class MetroGame : public ManagerBase, public Board, public BoardLink, private Fe
   // `currentDay` is the day before the new game's increase.
   void CheckAndShowFullScreenAds(int currentDay) { mFever.checkAndShowFullScreenAds(currentDay); }
 
-  // Board items.
-  void OnClickDeleteBlock();
-  void OnClickChange();
-  void OnClickDeleteGroup();
-  void DeleteBlock();
-  void ChangeBlock();
-  void ReturnToNormalView();
+  // Board items: the selection grid's picks.
+  void DeleteBlock() { mItems.DeleteBlock(); }
+  void ChangeBlock() { mItems.ChangeBlock(); }
   // The board's tiles slide after an item has changed them; the turn loop waits for them.
   void startItemAnimation();
   // The item counters as plain numbers, and the dance points.
   void UpdateItemCountText() override;
-  void UpdateItemSlotHighlight();
   // Glides the camera to `angle` in 0.5 s; slides stay locked while the selection view is open.
   engine::Routine MoveCameraAngle(CameraAngle angle);
 
@@ -244,24 +229,16 @@ class MetroGame : public ManagerBase, public Board, public BoardLink, private Fe
   // board waits for the decision as it waits for a player.
   static constexpr int kBackgroundSearchDepth = 4;
 
-  // Saving and loading.
+  // Saving and loading, through the record slot.
+  RecordSlot& recordSlot() { return mRecordSlot; }
   void SaveDataOnDevice(const UserData& data);
   std::optional<UserData> LoadDataFromDevice();
   UserData LoadData();
   void SaveData(bool bSaveOnline, std::function<void(bool)> resultCallback) override;
   engine::Routine UpdateAutoSave();
-  // Preference keys of the device copy and of damaged copies kept aside.
-  static constexpr const char* kUserDataKey = "UserData";
   // The settings popup's sound switch as the player last left it (1 on, 0 off); absent until the
   // player first uses it.
   static constexpr const char* kSoundOnKey = "SoundOn";
-  static constexpr const char* kDamagedUserDataPrefix = "UserData.damaged-";
-  // The key of the damaged copy kept aside most recently.
-  static constexpr const char* kDamagedUserDataLastKey = "UserData.lastDamaged";
-
-  // Called after every device save has been handed over: each turn's, a new game's and every
-  // online save's (the headless --play mode reports the turn from it).
-  std::function<void(const UserData&)> onDeviceSave;
 
   // Board hooks.
   void onMergeScore(int score) override;
@@ -269,8 +246,7 @@ class MetroGame : public ManagerBase, public Board, public BoardLink, private Fe
 
  private:
   // What fever time asks of the board.
-  bool itemArmed() const override { return isSelectionMode; }
-  void buttonTouch() override { playButtonTouch(); }
+  bool itemArmed() const override { return mItems.isSelectionMode; }
   void grantItem(ItemType type) override;
   int businessDay() const override { return userData.day; }
 
@@ -287,13 +263,15 @@ class MetroGame : public ManagerBase, public Board, public BoardLink, private Fe
   // Takes a press in a frame whose turn state reads no input (the tiles still glide, a panel is
   // open), so the release that follows measures from it.
   void readPressOnly();
-  // The device copy as stored, before any cut; absent when missing, ignored or damaged.
-  std::optional<UserData> readDeviceCopy();
-  int remixCatalogueSize() const;
 
   void runSolver();
 
-  void enterSelectionView(ItemMode mode, engine::Button* pressed);
+  // What the board items ask of the board.
+  int level() override;
+  void buttonTouch() override { playButtonTouch(); }
+  void glideCamera(CameraAngle angle) override;
+  void swapTileObjects(int ax, int ay, int bx, int by) override;
+  void slideAfterItem() override { startItemAnimation(); }
 
   bool _lockSlideInput = false;
   // The camera's rotation when the stage was turned away, for the selection view's return.
@@ -304,6 +282,8 @@ class MetroGame : public ManagerBase, public Board, public BoardLink, private Fe
   bool mInputReadThisFrame = false;
   std::future<int> mPendingDecision;
   FeverTime mFever{*this};
+  BoardItemControl mItems{*this, *this, *this};
+  RecordSlot mRecordSlot;
 };
 
 }  // namespace game

@@ -1,17 +1,12 @@
-// The board items: delete one block and swap two through the selection view, delete every 2 and 4
-// at once, and the camera glide between the normal view and the selection view.
+// The board's side of the board items: the level, the swap of two tile objects, the slide after an
+// item, the item counters, and the camera glide between the normal view and the selection view.
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "game/board/GridSelection.h"
 #include "game/board/LandTileAnimator.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MetroGame.h"
 #include "game/base/NumberFormat.h"
-#include "game/shops/LCShop.h"
-#include "game/base/LocalizationManager.h"
-#include "game/ui/Popup.h"
 
 namespace game {
 namespace {
@@ -28,111 +23,26 @@ engine::Quat nlerp(engine::Quat a, engine::Quat b, float t) {
   return m > 1e-6f ? engine::Quat{q.x / m, q.y / m, q.z / m, q.w / m} : b;
 }
 
-void setInteractable(const engine::Ref<engine::Button>& button, bool value) {
-  if (button) button->interactable = value;
-}
-
 }  // namespace
 
-void MetroGame::OnClickDeleteBlock() {
-  playButtonTouch();
-  if (userData.deleteBlockItemCount <= 0) return;
-  if (isSelectionMode) {
-    ReturnToNormalView();
-    return;
-  }
-  // The last tile on the board cannot be deleted: the player is told why nothing happens.
-  if (getCurrentTiles() <= 1) {
-    if (Popup* popup = Popup::instance.get()) {
-      popup->ShowNotice(L("Popup_Notice_Title"), L("Item_Ban_LastDancer"),
-                        [](int handle, const std::vector<std::any>&) {
-                          if (Popup::instance) Popup::instance->HideNotice(handle);
-                        },
-                        nullptr);
-    }
-    return;
-  }
-  enterSelectionView(ItemMode::BlockDelete, deleteBlockButton.get());
-}
+int MetroGame::level() { return levelManager() ? levelManager()->level : 0; }
 
-void MetroGame::OnClickChange() {
-  playButtonTouch();
-  if (userData.changeBlockItemCount <= 0) return;
-  if (isSelectionMode) {
-    ReturnToNormalView();
-    return;
-  }
-  enterSelectionView(ItemMode::BlockChange, changeBlockButton.get());
-}
-
-void MetroGame::enterSelectionView(ItemMode mode, engine::Button* pressed) {
-  isSelectionMode = true;
-  itemMode = mode;
-  if (gridSelection) gridSelection->SetSelctionMode();
-  UpdateItemSlotHighlight();
+void MetroGame::glideCamera(CameraAngle angle) {
   stopRoutine("MoveCameraAngle");
-  startRoutine("MoveCameraAngle", MoveCameraAngle(selectionAngle));
-  for (const auto* b : {&deleteBlockButton, &changeBlockButton, &deleteGroupButton}) {
-    setInteractable(*b, b->get() == pressed);
-  }
-  if (itemHintText) itemHintText->text = L(mode == ItemMode::BlockChange ? "Item_Hint_Change" : "Item_Hint_Ban");
-  if (itemHint) itemHint->setActive(true);
+  startRoutine("MoveCameraAngle", MoveCameraAngle(angle));
 }
 
-void MetroGame::OnClickDeleteGroup() {
-  playButtonTouch();
-  const int level = levelManager() ? levelManager()->level : 0;
-  if (userData.deleteGroupItemCount >= 1 && level > 2) {
-    std::vector<std::pair<int, int>> small;
-    for (int y = 0; y < 4; ++y) {
-      for (int x = 0; x < 4; ++x) {
-        if (grid[x][y] == 2 || grid[x][y] == 4) small.emplace_back(x, y);
-      }
-    }
-    if (small.empty()) return;  // nothing to clear: the item is kept
-    for (auto [x, y] : small) {
-      grid[x][y] = 0;
-      bgrid[x][y] = false;
-    }
-    userData.deleteGroupItemCount -= 1;
-    SaveData(true, nullptr);
-    UpdateItemCountText();
-  }
-  startItemAnimation();
-}
-
-void MetroGame::DeleteBlock() {
-  GridSelectionItem* a = gridSelection ? gridSelection->selection1.get() : nullptr;
-  if (!a) return;
-  grid[a->x][a->y] = 0;
-  bgrid[a->x][a->y] = false;
-  userData.deleteBlockItemCount -= 1;
-  SaveData(true, nullptr);
-  UpdateItemCountText();
-  startItemAnimation();
-  ReturnToNormalView();
-}
-
-void MetroGame::ChangeBlock() {
-  GridSelectionItem* a = gridSelection ? gridSelection->selection1.get() : nullptr;
-  GridSelectionItem* b = gridSelection ? gridSelection->selection2.get() : nullptr;
-  if (!a || !b) return;
-  std::swap(grid[a->x][a->y], grid[b->x][b->y]);
-  const engine::Vec3 from = gridToWorldPosition(a->x, a->y);
-  const engine::Vec3 to = gridToWorldPosition(b->x, b->y);
-  if (engine::Object* tile = tileGrid[a->x][a->y].get()) {
+void MetroGame::swapTileObjects(int ax, int ay, int bx, int by) {
+  const engine::Vec3 from = gridToWorldPosition(ax, ay);
+  const engine::Vec3 to = gridToWorldPosition(bx, by);
+  if (engine::Object* tile = tileGrid[ax][ay].get()) {
     if (auto* animator = tile->getComponent<LandTileAnimator>()) animator->setPosition(from, to);
   }
-  if (engine::Object* tile = tileGrid[b->x][b->y].get()) {
+  if (engine::Object* tile = tileGrid[bx][by].get()) {
     if (auto* animator = tile->getComponent<LandTileAnimator>()) animator->setPosition(to, from);
   }
   animateTiles();
   success = true;
-  startItemAnimation();
-  userData.changeBlockItemCount -= 1;
-  SaveData(true, nullptr);
-  ReturnToNormalView();
-  UpdateItemCountText();
 }
 
 void MetroGame::startItemAnimation() {
@@ -142,16 +52,6 @@ void MetroGame::startItemAnimation() {
   gameState = GameStates::checkItemAnimation;
 }
 
-void MetroGame::ReturnToNormalView() {
-  isSelectionMode = false;
-  stopRoutine("MoveCameraAngle");
-  startRoutine("MoveCameraAngle", MoveCameraAngle(normalAngle));
-  for (const auto* b : {&deleteBlockButton, &changeBlockButton, &deleteGroupButton}) setInteractable(*b, true);
-  if (gridSelection) gridSelection->ClearSelection();
-  UpdateItemSlotHighlight();
-  if (itemHint) itemHint->setActive(false);
-}
-
 void MetroGame::UpdateItemCountText() {
   if (deleteBlockItemCountText) deleteBlockItemCountText->text = std::to_string(userData.deleteBlockItemCount);
   if (deleteGroupItemCountText) deleteGroupItemCountText->text = std::to_string(userData.deleteGroupItemCount);
@@ -159,17 +59,8 @@ void MetroGame::UpdateItemCountText() {
   if (dancePointText) dancePointText->text = formatThousands(userData.dancePoint);
 }
 
-void MetroGame::UpdateItemSlotHighlight() {
-  const auto show = [this](const engine::Ref<engine::Object>& image, ItemMode mode) {
-    if (image) image->setActive(isSelectionMode && itemMode == mode);
-  };
-  show(deleteBlockImage, ItemMode::BlockDelete);
-  show(changeBlockImage, ItemMode::BlockChange);
-  show(deleteGroupImage, ItemMode::GroupDelete);
-}
-
 engine::Routine MetroGame::MoveCameraAngle(CameraAngle angle) {
-  if (isSelectionMode) lockSlideInput(true);
+  if (mItems.isSelectionMode) lockSlideInput(true);
   if (!mainCamera) co_return;
   constexpr float kDuration = 0.5f;
   float t = 0;
@@ -187,7 +78,7 @@ engine::Routine MetroGame::MoveCameraAngle(CameraAngle angle) {
   if (!mainCamera) co_return;
   camera.setPosition(angle.position);
   camera.setRotation(toRotation);
-  if (!isSelectionMode) lockSlideInput(false);
+  if (!mItems.isSelectionMode) lockSlideInput(false);
 }
 
 }  // namespace game

@@ -30,7 +30,7 @@ void MetroGame::HideStage() {
   // board behind the panel.
   if (isRoutineRunning("MoveCameraAngle") && mainCamera) {
     stopRoutine("MoveCameraAngle");
-    const CameraAngle& target = isSelectionMode ? selectionAngle : normalAngle;
+    const CameraAngle& target = mItems.isSelectionMode ? mItems.selectionAngle : mItems.normalAngle;
     mainCamera->transform().setPosition(target.position);
     mainCamera->transform().setRotation(engine::Quat::euler(target.rotation.x, target.rotation.y, target.rotation.z));
   }
@@ -44,7 +44,7 @@ void MetroGame::ShowStage() {
   isPause = false;
   // A panel opened over the selection view gives the view back as it was: looking down on the
   // board, with the slides still locked until the view is left.
-  if (isSelectionMode) {
+  if (mItems.isSelectionMode) {
     if (mainCamera) mainCamera->transform().setRotation(mRotationBeforeHide);
     return;
   }

@@ -185,8 +185,8 @@ void buildFeverControls(engine::World& world, engine::Object& canvas, MetroGame&
   hintObject.setActive(false);
   layout.itemHint = hintObject.getComponent<engine::RectTransform>();
   layout.itemHintSpots = kItemHint;
-  board.itemHint = hintObject;
-  board.itemHintText = hintText;
+  board.items().itemHint = hintObject;
+  board.items().itemHintText = hintText;
 
   board.fever().feaverObject = signObject;
   board.fever().feaverHandObject = handObject;

@@ -300,16 +300,16 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
 
   engine::Object& controller = world.createObject("MetroGame");
   auto& game = controller.addComponent<MetroGame>();
-  game.startup = options.findings;
+  game.recordSlot().startup = options.findings;
   game.startWithInit = options.startWithInit;
   game.startWithSoundMute = options.startWithSoundMute;
   game.startWithEffectMute = options.startWithEffectMute;
   game.mainCamera = camera;
-  game.gridSelection = gridSelection;
-  game.normalAngle = {{30, 104, 131}, {46, 180, 0}};
+  game.items().gridSelection = gridSelection;
+  game.items().normalAngle = {{30, 104, 131}, {46, 180, 0}};
   // Looking nearly straight down on the board's centre (30, 0, 30), so every dancer stands on its
   // own cell and a click finds it.
-  game.selectionAngle = {{30, 124, 75}, {70, 180, 0}};
+  game.items().selectionAngle = {{30, 124, 75}, {70, 180, 0}};
   game.eventSystem = events;
   game.cell = {"Cell", [](engine::Object& root) {
                  root.addComponent<engine::MeshRenderer>().mesh = kCellMesh;
@@ -326,15 +326,15 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   game.settingButton = button(world, topBar, "SettingButton", kTopRight, {-30, -28}, {150, 104}, "Board_Menu",
                               {0.27f, 0.22f, 0.5f, 0.95f}, 34);
 
-  game.deleteBlockButton =
+  game.items().deleteBlockButton =
       itemButton(world, canvas, "DeleteBlockButton", -200, "Shop_Count_Ban", "Pictures/ItemBan", game.deleteBlockItemCountText,
-                 game.deleteBlockImage);
-  game.deleteGroupButton =
+                 game.items().deleteBlockImage);
+  game.items().deleteGroupButton =
       itemButton(world, canvas, "DeleteGroupButton", 0, "Shop_Count_Trim", "Pictures/ItemTrim", game.deleteGroupItemCountText,
-                 game.deleteGroupImage);
-  game.changeBlockButton =
+                 game.items().deleteGroupImage);
+  game.items().changeBlockButton =
       itemButton(world, canvas, "ChangeBlockButton", 200, "Shop_Count_Change", "Pictures/ItemChange", game.changeBlockItemCountText,
-                 game.changeBlockImage);
+                 game.items().changeBlockImage);
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Board_Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Board_DanceSet",
                                {0.33f, 0.4f, 0.93f, 0.96f});
@@ -350,9 +350,9 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
     stage->camera = camera;
   }
   auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
-  layout.itemButtons = {game.deleteBlockImage->transform().parent()->getComponent<engine::RectTransform>(),
-                        game.deleteGroupImage->transform().parent()->getComponent<engine::RectTransform>(),
-                        game.changeBlockImage->transform().parent()->getComponent<engine::RectTransform>()};
+  layout.itemButtons = {game.items().deleteBlockImage->transform().parent()->getComponent<engine::RectTransform>(),
+                        game.items().deleteGroupImage->transform().parent()->getComponent<engine::RectTransform>(),
+                        game.items().changeBlockImage->transform().parent()->getComponent<engine::RectTransform>()};
 
   // The game-over panel dims the whole screen around a card with the result.
   engine::Object& panel = fill(world, canvas, "GameOverPanel");

@@ -51,8 +51,8 @@ bool shopCostums(MetroGame& board) {
   return s && press(s->_tabCostumShop.get());
 }
 
-bool itemsBan(MetroGame& board) { return press(board.deleteBlockButton.get()) && board.isSelectionMode; }
-bool itemsChange(MetroGame& board) { return press(board.changeBlockButton.get()) && board.isSelectionMode; }
+bool itemsBan(MetroGame& board) { return press(board.items().deleteBlockButton.get()) && board.items().isSelectionMode; }
+bool itemsChange(MetroGame& board) { return press(board.items().changeBlockButton.get()) && board.items().isSelectionMode; }
 
 // No button opens it: the fever reward does, after an advertisement.
 bool getItem(MetroGame& board) {

@@ -93,7 +93,7 @@ TEST_P(DialogsTest, NoKeyPadOrClickReachesTheBoardBehindAPopup) {
     // The buttons under the dialog's dimming: the fever offer, an item, the panels (those that
     // the dialog's own buttons do not cover).
     int clicked = 0;
-    for (engine::Button* behind : {b.fever().feaverButton.get(), b.deleteBlockButton.get(), b.danceSetButton.get(), b.shopButton.get()}) {
+    for (engine::Button* behind : {b.fever().feaverButton.get(), b.items().deleteBlockButton.get(), b.danceSetButton.get(), b.shopButton.get()}) {
       const engine::Vec2 at = middleOf(behind->object());
       if (onDialogControl(*dialog.panel(popup), at)) continue;
       clickAt(at);
@@ -104,7 +104,7 @@ TEST_P(DialogsTest, NoKeyPadOrClickReachesTheBoardBehindAPopup) {
     EXPECT_EQ(popup.GetPopupCount(), 1) << "nothing else opened";
     ASSERT_NE(popup.top(), nullptr);
     EXPECT_NE(popup.top()->type, game::PopupType::Feaver);
-    EXPECT_FALSE(b.isSelectionMode) << "Ban was armed behind the dialog";
+    EXPECT_FALSE(b.items().isSelectionMode) << "Ban was armed behind the dialog";
     EXPECT_FALSE(b.danceSet && b.danceSet->activeSelf());
     EXPECT_FALSE(b.shop && b.shop->activeSelf());
 

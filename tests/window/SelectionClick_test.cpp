@@ -39,7 +39,7 @@ class SelectionClickTest : public test::BoardWindowFixture {
   void enterView(engine::Button& item) {
     item.press();
     drawFrames(40);  // the glide takes half a second
-    ASSERT_TRUE(board().isSelectionMode);
+    ASSERT_TRUE(board().items().isSelectionMode);
   }
 
 };
@@ -55,9 +55,9 @@ TEST_P(SelectionClickTest, AClickOnACellDeletesThatCell) {
   for (auto [x, y] : picks) {
     SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
     const game::Grid before = board().grid;
-    enterView(*board().deleteBlockButton);
+    enterView(*board().items().deleteBlockButton);
     clickCell(x, y);
-    EXPECT_FALSE(board().isSelectionMode);
+    EXPECT_FALSE(board().items().isSelectionMode);
     for (int cy = 0; cy < 4; ++cy) {
       for (int cx = 0; cx < 4; ++cx) {
         EXPECT_EQ(board().grid[cx][cy], cx == x && cy == y ? 0 : before[cx][cy]) << "cell " << cx << "," << cy;
@@ -72,11 +72,11 @@ TEST_P(SelectionClickTest, TwoClicksSwapTheTwoCellsClicked) {
             0, 0, 0, 0,  //
             0, 0, 4, 0,  //
             0, 0, 0, 8});
-  enterView(*board().changeBlockButton);
+  enterView(*board().items().changeBlockButton);
   clickCell(0, 0);
-  ASSERT_TRUE(board().isSelectionMode) << "one pick waits for the second";
+  ASSERT_TRUE(board().items().isSelectionMode) << "one pick waits for the second";
   clickCell(2, 2);
-  EXPECT_FALSE(board().isSelectionMode);
+  EXPECT_FALSE(board().items().isSelectionMode);
   EXPECT_EQ(board().grid[0][0], 4);
   EXPECT_EQ(board().grid[2][2], 2);
   EXPECT_EQ(board().grid[3][3], 8);
