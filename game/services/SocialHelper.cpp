@@ -94,10 +94,11 @@ engine::Routine SocialHelper::SignIn(std::function<void(bool, std::string)> resu
     ~Abandon() { waiting->abandoned = !waiting->answered; }
   } abandon{waiting};
   auto service = mService;
-  service->authenticate([waiting, service, callback = resultCallback](bool ok) {
+  service->authenticate([waiting, service, callback = resultCallback](dt::Status status) {
     if (waiting->abandoned) return;
+    const bool ok = status.isOk();
     std::string code = ok ? service->serverAuthCode() : std::string();
-    if (!ok) engine::logError("Games service sign-in was refused or failed");
+    if (!ok) engine::logError("Games service sign-in was refused or failed: " + status.message());
     waiting->answered = true;
     if (callback) callback(ok, std::move(code));
   });
@@ -136,8 +137,8 @@ void SocialHelper::showLeaderboard() {
 void SocialHelper::postScoreToLeaderboard(LeaderBoardCategory category, std::int64_t value,
                                           std::function<void(bool)> resultCallback) {
   if (!mService) return;
-  mService->reportScore(value, leaderboardId(category), [callback = std::move(resultCallback)](bool ok) {
-    if (callback) callback(ok);
+  mService->reportScore(value, leaderboardId(category), [callback = std::move(resultCallback)](const dt::Status& status) {
+    if (callback) callback(status.isOk());
   });
 }
 

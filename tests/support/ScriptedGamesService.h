@@ -45,7 +45,7 @@ class ScriptedGamesService : public game::GamesService {
   void initialize(const game::GamesServiceConfiguration& configuration) override {
     initializations.push_back(configuration);
   }
-  void authenticate(std::function<void(bool)> answered) override {
+  void authenticate(std::function<void(dt::Status)> answered) override {
     ++authentications;
     schedule(signIns, std::move(answered));
   }
@@ -59,7 +59,7 @@ class ScriptedGamesService : public game::GamesService {
   }
   std::string displayName() const override { return playerName; }
   void showLeaderboards() override { ++screens; }
-  void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> answered) override {
+  void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(dt::Status)> answered) override {
     reported.push_back({score, leaderboardId});
     schedule(reports, std::move(answered));
   }
@@ -70,7 +70,7 @@ class ScriptedGamesService : public game::GamesService {
         auto to = std::move(it->to);
         const bool ok = it->ok;
         it = mPending.erase(it);
-        to(ok);
+        to(ok ? dt::Status::ok() : dt::Status::error("the player refused"));
       } else {
         ++it;
       }
@@ -82,10 +82,10 @@ class ScriptedGamesService : public game::GamesService {
   struct Pending {
     long long due;
     bool ok;
-    std::function<void(bool)> to;
+    std::function<void(dt::Status)> to;
   };
   static long long frame() { return engine::Engine::current().time().frameCount(); }
-  void schedule(std::deque<Answer>& script, std::function<void(bool)> to) {
+  void schedule(std::deque<Answer>& script, std::function<void(dt::Status)> to) {
     Answer a;
     if (!script.empty()) {
       a = script.front();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Status.h"
+
 namespace game {
 
 struct GamesServiceConfiguration {
@@ -26,8 +28,9 @@ class GamesService {
   virtual ~GamesService() = default;
   // Initialises the client with `configuration` and makes it the game's social platform.
   virtual void initialize(const GamesServiceConfiguration& configuration) = 0;
-  // Authenticates the local player; `answered(success)` follows on a later frame.
-  virtual void authenticate(std::function<void(bool)> answered) = 0;
+  // Authenticates the local player; `answered` follows on a later frame, with why it failed when
+  // it did.
+  virtual void authenticate(std::function<void(dt::Status)> answered) = 0;
   // The server auth code of the signed-in player (asked only after a successful sign-in).
   virtual std::string serverAuthCode() = 0;
   virtual void signOut() = 0;
@@ -35,8 +38,8 @@ class GamesService {
   virtual std::string email() const = 0;
   virtual std::string displayName() const = 0;
   virtual void showLeaderboards() = 0;
-  // Reports `score` to the leaderboard `leaderboardId`; `answered(success)` follows later.
-  virtual void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> answered) = 0;
+  // Reports `score` to the leaderboard `leaderboardId`; `answered` follows later.
+  virtual void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(dt::Status)> answered) = 0;
   // Delivers the answers that arrived since the previous frame.
   virtual void update() {}
 };

@@ -24,14 +24,14 @@ class ServerGamesService : public GamesService {
 
   void initialize(const GamesServiceConfiguration&) override {}
   // The device account signs in elsewhere; the service itself has nothing to ask.
-  void authenticate(std::function<void(bool)> answered) override;
+  void authenticate(std::function<void(dt::Status)> answered) override;
   std::string serverAuthCode() override { return {}; }
   void signOut() override {}
   std::string email() const override { return {}; }
   std::string displayName() const override { return {}; }
   // The desktop's leaderboard screen is the game's own (`onShowLeaderboards`).
   void showLeaderboards() override;
-  void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> answered) override;
+  void reportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(dt::Status)> answered) override;
   void update() override;
 
   std::function<void()> onShowLeaderboards;
@@ -41,14 +41,14 @@ class ServerGamesService : public GamesService {
   struct Answers {
     std::mutex mutex;
     struct Answer {
-      std::function<void(bool)> to;
-      bool ok = false;
-      std::string failure;  // logged on the main thread
+      std::function<void(dt::Status)> to;
+      dt::Status status;
+      bool logged = true;  // a failure is logged on the main thread, unless it was a cancel
     };
     std::deque<Answer> ready;
-    void push(std::function<void(bool)> to, bool ok, std::string failure = {}) {
+    void push(std::function<void(dt::Status)> to, dt::Status status, bool logged = true) {
       std::lock_guard lock(mutex);
-      ready.push_back({std::move(to), ok, std::move(failure)});
+      ready.push_back({std::move(to), std::move(status), logged});
     }
   };
   std::function<GameServer*()> mServer;
