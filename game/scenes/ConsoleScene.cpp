@@ -21,6 +21,7 @@
 #include "game/base/LocalizedText.h"
 #include "game/base/TextFormat.h"
 #include "game/ui/TouchSaver.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -383,36 +384,19 @@ engine::Routine TestConsole::leaderboard(Call, Say say) {
 
 namespace {
 
+using widgets::box;
+using widgets::boxText;
+
 const engine::Color kPanel{0.11f, 0.09f, 0.22f, 0.94f};
 const engine::Color kButton{0.36f, 0.27f, 0.66f, 1.0f};
 const engine::Color kRunAll{0.78f, 0.30f, 0.55f, 1.0f};
-
-// A rectangle placed by its centre, measured from the parent's centre (y down), in canvas pixels.
-engine::Object& box(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
-                    float h) {
-  return engine::createPinned(world, parent, name, {0.5f, 0.5f}, {x, -y}, {w, h});
-}
-
-engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
-                    float h, int size, const std::string& key) {
-  engine::Object& o = box(world, parent, name, x, y, w, h);
-  auto& t = o.addComponent<engine::Text>();
-  t.fontSize = size;
-  t.color = engine::Color::white();
-  if (key.empty()) {
-    o.addComponent<LocalizedFont>();
-  } else {
-    o.addComponent<LocalizedText>().key = key;
-  }
-  return t;
-}
 
 engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, float x, float y,
                        float w, float h, const std::string& key, engine::Color color) {
   engine::Object& o = box(world, parent, name, x, y, w, h);
   o.addComponent<engine::Image>().color = color;
   auto& b = o.addComponent<engine::Button>();
-  label(world, o, "Label", 0, 0, w - 24, h, 40, key);
+  boxText(world, o, "Label", 0, 0, w - 24, h, 40, key);
   return b;
 }
 
@@ -458,8 +442,8 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
   console.quitWhenDone = options.quitWhenDone;
 
   engine::Object& head = panel(world, controls, "Header", -335, 1000, 190);
-  label(world, head, "Title", 0, -36, 940, 80, 60, "Console_Title").bold = true;
-  label(world, head, "Subtitle", 0, 46, 940, 70, 30, "Console_Subtitle").color = {0.90f, 0.88f, 0.97f, 1};
+  boxText(world, head, "Title", 0, -36, 940, 80, 60, "Console_Title").bold = true;
+  boxText(world, head, "Subtitle", 0, 46, 940, 70, 30, "Console_Subtitle").color = {0.90f, 0.88f, 0.97f, 1};
 
   engine::Object& calls = panel(world, controls, "Calls", 65, 1000, 590);
   const auto& all = TestConsole::allCalls();
@@ -473,13 +457,13 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
       console.buttons.emplace_back(all[i], button(world, calls, name, x, y, 460, 100, TestConsole::buttonKey(all[i]), kButton));
     }
   }
-  console.statusText = label(world, controls, "Status", 0, 400, 1000, 56, 34, "");
+  console.statusText = boxText(world, controls, "Status", 0, 400, 1000, 56, 34, "");
   console.statusText->color = {1.0f, 0.80f, 0.93f, 1};
 
   constexpr int kLines = 19;
   const float logHeight = kLines * kCreditLinePitch + 100;
   engine::Object& logPanel = panel(world, page, "Log", ConsoleArrangement::kLogY, 1000, logHeight);
-  label(world, logPanel, "Heading", -400, -logHeight / 2 + 40, 160, 60, 38, "Console_Log").bold = true;
+  boxText(world, logPanel, "Heading", -400, -logHeight / 2 + 40, 160, 60, 38, "Console_Log").bold = true;
   engine::Object& body = box(world, logPanel, "Lines", 0, 40, 960, kLines * kCreditLinePitch + 8);
   body.addComponent<engine::Image>().color = {0.06f, 0.05f, 0.14f, 0.85f};
   CreditScroll& view = body.addComponent<CreditScroll>();
@@ -489,7 +473,7 @@ void buildConsoleScene(engine::World& world, const ConsoleOptions& options) {
   view.bodyWidthEm = 880.0f / kCreditBodySize;
   for (int i = 0; i < kLines; ++i) {
     const float y = -(kLines * kCreditLinePitch) / 2 + kCreditLinePitch * (static_cast<float>(i) + 0.5f);
-    view.slots.push_back(label(world, body, "Line" + std::to_string(i), -18, y, 900, kCreditLinePitch, kCreditBodySize, ""));
+    view.slots.push_back(boxText(world, body, "Line" + std::to_string(i), -18, y, 900, kCreditLinePitch, kCreditBodySize, ""));
   }
   engine::Object& track = box(world, body, "Track", 464, 0, 10, kLines * kCreditLinePitch - 16);
   track.addComponent<engine::Image>().color = {1, 1, 1, 0.10f};

@@ -22,46 +22,19 @@
 #include "game/ui/BannerRoom.h"
 #include "game/ui/TouchBlock.h"
 #include "game/ui/TouchSaver.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 namespace {
+
+using namespace widgets;
 
 const engine::Color kInk = engine::Color::white();
 const engine::Color kSoftInk{0.8f, 0.75f, 0.95f, 1};
 const engine::Color kPriceInk{1.0f, 0.8f, 0.4f, 1};
 const engine::Color kButtonColour{0.93f, 0.32f, 0.55f, 1};
 
-// A control placed by fractions of its parent: the rectangle from (x0, y0) to (x1, y1), y upward.
-engine::Object& span(engine::World& world, engine::Object& parent, const std::string& name, float x0, float y0, float x1,
-                     float y1) {
-  return engine::createSpanning(world, parent, name, {x0, y0}, {x1, y1});
-}
-
-// A control of fixed size whose `anchor` point sits `offset` canvas pixels from the parent's.
-engine::Object& pinned(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
-                       engine::Vec2 offset, engine::Vec2 size) {
-  return engine::createPinned(world, parent, name, anchor, offset, size);
-}
-
-engine::Text& textOn(engine::Object& o, int size, engine::Color colour, bool bold = false,
-                     engine::TextAlign align = engine::TextAlign::Center) {
-  auto& t = o.addComponent<engine::Text>();
-  t.fontSize = size;
-  t.color = colour;
-  t.bold = bold;
-  t.alignment = align;
-  o.addComponent<LocalizedFont>();
-  return t;
-}
-
 void keyed(engine::Object& o, const std::string& key) { o.addComponent<LocalizedText>().key = key; }
-
-engine::Image& picture(engine::Object& o, const std::string& sprite, engine::Color tint = engine::Color::white()) {
-  auto& image = o.addComponent<engine::Image>();
-  image.sprite = sprite;
-  image.color = tint;
-  return image;
-}
 
 // A coloured button with a caption from `key`.
 engine::Button& captionButton(engine::World& world, engine::Object& o, const std::string& key, int size,
@@ -106,7 +79,7 @@ DanceSetCardItem& danceCard(engine::World& world, engine::Object& page, int id, 
 
   engine::Object& lock = span(world, o, "Lock", 0.07f, 0.34f, 0.93f, 0.95f);
   picture(lock, "", {0.05f, 0.03f, 0.12f, 0.6f});
-  picture(pinned(world, lock, "LockIcon", {0.5f, 0.5f}, {0, 0}, {120, 120}), "Textures/UI/Lock");
+  picture(control(world, lock, "LockIcon", {0.5f, 0.5f}, {0, 0}, {120, 120}), "Textures/UI/Lock");
   card.lockImage = lock;
 
   card.adoptText2 = textOn(span(world, o, "Name", 0.04f, 0.22f, 0.96f, 0.33f), 40, kInk, true);
@@ -122,7 +95,7 @@ DanceSetCardItem& danceCard(engine::World& world, engine::Object& page, int id, 
   card.adoptedText = adopted;
   adopted.setActive(false);
 
-  engine::Object& check = pinned(world, o, "Check", {1, 1}, {-10, -10}, {84, 84});
+  engine::Object& check = control(world, o, "Check", {1, 1}, {-10, -10}, {84, 84});
   picture(check, "Textures/UI/Check");
   card.check = check;
   check.setActive(false);
@@ -134,11 +107,11 @@ StageListItem& stageEntry(engine::World& world, engine::Object& page, int key) {
   picture(o, "Textures/UI/Card");
   auto& item = o.addComponent<StageListItem>();
   item._itemKey = key;
-  engine::Object& pic = pinned(world, o, "Picture", {0, 0.5f}, {14, 0}, {168, 168});
+  engine::Object& pic = control(world, o, "Picture", {0, 0.5f}, {14, 0}, {168, 168});
   item.itemImage = picture(pic, "");
   item.itemImage->preserveAspect = true;
   item.inactiveColor = {0.42f, 0.4f, 0.5f, 1};
-  engine::Object& lock = pinned(world, pic, "Lock", {0.5f, 0.5f}, {0, 0}, {84, 84});
+  engine::Object& lock = control(world, pic, "Lock", {0.5f, 0.5f}, {0, 0}, {84, 84});
   picture(lock, "Textures/UI/Lock");
   item.lockPanel = lock;
 
@@ -151,7 +124,7 @@ StageListItem& stageEntry(engine::World& world, engine::Object& page, int key) {
   description.getComponent<engine::RectTransform>()->anchoredPosition = {103, 0};
   item.itemDescription = textOn(description, 28, kSoftInk, false, engine::TextAlign::Left);
   item.dancePoint = textOn(span(world, o, "Price", 0.74f, 0.5f, 0.98f, 0.95f), 28, kPriceInk, true);
-  engine::Object& check = pinned(world, o, "Check", {0.86f, 0.28f}, {0, 0}, {72, 72});
+  engine::Object& check = control(world, o, "Check", {0.86f, 0.28f}, {0, 0}, {72, 72});
   picture(check, "Textures/UI/Check");
   item.check = check;
   return item;
@@ -173,8 +146,8 @@ RemixListItem& remixCard(engine::World& world, engine::Object& page, int key, co
   engine::Image& sleeveImage = picture(sleeve, art);
   sleeveImage.preserveAspect = true;
   // The rings sit on the record; they pulse with the music's two lowest bands.
-  card.outSpectrum = picture(pinned(world, sleeve, "OutSpectrum", {0.6f, 0.5f}, {0, 0}, {86, 86}), "Textures/UI/RingOuter");
-  card.inSpectrum = picture(pinned(world, sleeve, "InSpectrum", {0.6f, 0.5f}, {0, 0}, {40, 40}), "Textures/UI/RingInner");
+  card.outSpectrum = picture(control(world, sleeve, "OutSpectrum", {0.6f, 0.5f}, {0, 0}, {86, 86}), "Textures/UI/RingOuter");
+  card.inSpectrum = picture(control(world, sleeve, "InSpectrum", {0.6f, 0.5f}, {0, 0}, {40, 40}), "Textures/UI/RingInner");
   card.outSpectrum->rounded = card.inSpectrum->rounded = false;
 
   card.name = textOn(span(world, o, "Name", 0.04f, 0.36f, 0.96f, 0.43f), 24, kSoftInk);
@@ -185,9 +158,9 @@ RemixListItem& remixCard(engine::World& world, engine::Object& page, int key, co
 
   engine::Object& lock = span(world, o, "Lock", 0.1f, 0.43f, 0.9f, 0.95f);
   picture(lock, "", {0.05f, 0.03f, 0.12f, 0.6f});
-  picture(pinned(world, lock, "LockIcon", {0.5f, 0.5f}, {0, 0}, {96, 96}), "Textures/UI/Lock");
+  picture(control(world, lock, "LockIcon", {0.5f, 0.5f}, {0, 0}, {96, 96}), "Textures/UI/Lock");
   card.lockPanel = lock;
-  engine::Object& check = pinned(world, o, "Check", {1, 1}, {-8, -8}, {72, 72});
+  engine::Object& check = control(world, o, "Check", {1, 1}, {-8, -8}, {72, 72});
   picture(check, "Textures/UI/Check");
   card.check = check;
   check.setActive(false);
@@ -282,7 +255,7 @@ LCDanceSet& buildDanceSetPanel(engine::World& world, engine::Object& canvas, Met
   layout.column = column.getComponent<engine::RectTransform>();
 
   // The host and the comment for the page.
-  engine::Object& host = pinned(world, column, "Host", {0, 1}, {24, -20}, {250, 300});
+  engine::Object& host = control(world, column, "Host", {0, 1}, {24, -20}, {250, 300});
   engine::Image& hostPicture = picture(host, "Textures/UI/Host");
   hostPicture.rounded = false;
   hostPicture.preserveAspect = true;
@@ -299,7 +272,7 @@ LCDanceSet& buildDanceSetPanel(engine::World& world, engine::Object& canvas, Met
   engine::Object& comment = span(world, bubble, "Comment", 0.08f, 0.08f, 0.95f, 0.92f);
   panel.npcText = textOn(comment, 38, {0.15f, 0.1f, 0.28f, 1}, false, engine::TextAlign::Left);
   panel.npcText->color = {0.15f, 0.1f, 0.28f, 1};
-  engine::Object& back = pinned(world, column, "ReturnButton", {1, 1}, {-24, -40}, {150, 150});
+  engine::Object& back = control(world, column, "ReturnButton", {1, 1}, {-24, -40}, {150, 150});
   picture(back, "Textures/UI/Return");
   panel.returnButton = back.addComponent<engine::Button>();
 
@@ -374,21 +347,21 @@ void buildGetItemPopup(engine::World& world, engine::Object& canvas, MetroGame& 
   picture(root, "", {0.02f, 0.01f, 0.06f, 0.62f}).rounded = false;
   root.addComponent<engine::Button>();
   root.addComponent<TouchSaver>();
-  engine::Object& card = pinned(world, root, "Card", {0.5f, 0.5f}, {0, 0}, {760, 820});
+  engine::Object& card = control(world, root, "Card", {0.5f, 0.5f}, {0, 0}, {760, 820});
   picture(card, "", {0.12f, 0.08f, 0.26f, 0.97f});
-  engine::Object& title = pinned(world, card, "Title", {0.5f, 1}, {0, -50}, {700, 110});
+  engine::Object& title = control(world, card, "Title", {0.5f, 1}, {0, -50}, {700, 110});
   textOn(title, 60, {1.0f, 0.82f, 0.35f, 1}, true);
   keyed(title, "Popup_GetItem_Title");
-  engine::Object& burst = pinned(world, card, "FeaverImage", {0.5f, 0.5f}, {0, 10}, {460, 460});
+  engine::Object& burst = control(world, card, "FeaverImage", {0.5f, 0.5f}, {0, 10}, {460, 460});
   picture(burst, "Textures/UI/Burst").rounded = false;
   burst.addComponent<engine::Button>();
   board.getItemFeaverImage = burst;
-  engine::Object& icon = pinned(world, card, "ItemImage", {0.5f, 0.5f}, {0, 10}, {280, 280});
+  engine::Object& icon = control(world, card, "ItemImage", {0.5f, 0.5f}, {0, 10}, {280, 280});
   const ConceptDataManager* catalogue = world.findObjectOfType<ConceptDataManager>();
   picture(icon, catalogue ? catalogue->_itemBanIcon : std::string()).rounded = false;
   icon.addComponent<engine::Button>();
   board.getItemImage = icon;
-  engine::Object& hint = pinned(world, card, "Hint", {0.5f, 0}, {0, 50}, {700, 80});
+  engine::Object& hint = control(world, card, "Hint", {0.5f, 0}, {0, 50}, {700, 80});
   textOn(hint, 36, kSoftInk);
   keyed(hint, "Popup_GetItem_Hint");
   board.getItemPopup = root;

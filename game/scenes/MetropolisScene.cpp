@@ -48,24 +48,13 @@
 #include "game/scenes/StudioLights.h"
 #include "game/scenes/StageDecorations.h"
 #include "game/scenes/StageLayout.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 namespace {
 
-
-// A control on the 1080 x 1920 canvas placed by an anchor of its parent: `anchor` is the point of
-// the parent (0..1 each way, y upward) that the control's same point keeps `offset` canvas pixels
-// from. Top-left, top-right and bottom anchors keep the bars at the screen's edges in portrait
-// and landscape alike.
-engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, engine::Vec2 anchor,
-                        engine::Vec2 offset, engine::Vec2 size) {
-  return engine::createPinned(world, parent, name, anchor, offset, size);
-}
-
-// A control stretched over its whole parent.
-engine::Object& fill(engine::World& world, engine::Object& parent, const std::string& name) {
-  return engine::createSpanning(world, parent, name);
-}
+using widgets::control;
+using widgets::fill;
 
 constexpr engine::Vec2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
 constexpr engine::Vec2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{1, 0};

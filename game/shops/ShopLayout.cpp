@@ -15,12 +15,14 @@
 #include "game/ui/BannerRoom.h"
 #include "game/ui/TouchBlock.h"
 #include "game/ui/TouchSaver.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 namespace {
 
 using engine::Color;
 using engine::Vec2;
+using namespace widgets;
 
 constexpr Vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0};
 
@@ -30,50 +32,6 @@ const Color kTabOn{0.93f, 0.32f, 0.55f, 1};
 const Color kOffer{0.25f, 0.19f, 0.47f, 1};
 const Color kCaption{0.78f, 0.72f, 0.95f, 1};
 const Color kGold{1.0f, 0.82f, 0.35f, 1};
-
-// A control placed by an anchor of its parent (y upward), as the board's controls are.
-engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                        Vec2 size) {
-  return engine::createPinned(world, parent, name, anchor, offset, size);
-}
-
-engine::Text& text(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                   Vec2 size, int fontSize, Color colour = Color::white(), bool bold = false,
-                   engine::TextAlign align = engine::TextAlign::Center) {
-  auto& t = control(world, parent, name, anchor, offset, size).addComponent<engine::Text>();
-  t.fontSize = fontSize;
-  t.color = colour;
-  t.bold = bold;
-  t.alignment = align;
-  t.object().addComponent<LocalizedFont>();
-  return t;
-}
-
-// A fixed text in the player's language.
-engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                    Vec2 size, int fontSize, const std::string& key, Color colour = Color::white(), bool bold = false) {
-  auto& t = control(world, parent, name, anchor, offset, size).addComponent<engine::Text>();
-  t.fontSize = fontSize;
-  t.color = colour;
-  t.bold = bold;
-  t.object().addComponent<LocalizedText>().key = key;
-  return t;
-}
-
-engine::Image& picture(engine::Object& o, const std::string& sprite, Color tint = Color::white()) {
-  auto& image = o.addComponent<engine::Image>();
-  image.sprite = sprite;
-  image.color = tint;
-  return image;
-}
-
-engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                       Vec2 size, Color colour, const std::string& sprite = {}) {
-  engine::Object& o = control(world, parent, name, anchor, offset, size);
-  picture(o, sprite, colour);
-  o.addComponent<TouchSaver>();
-  return o.addComponent<engine::Button>();
-}
 
 const char* itemNameKey(ItemType type) {
   switch (type) {

@@ -8,6 +8,7 @@
 #include "game/base/LocalizedText.h"
 #include "game/ui/TouchBlock.h"
 #include "game/ui/TouchSaver.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using engine::Color;
 using engine::TextAlign;
 using engine::Vec2;
+using namespace widgets;
 
 constexpr Vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kLeft{0, 0.5f}, kRight{1, 0.5f}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0};
 
@@ -26,59 +28,6 @@ const Color kMeTint{0.62f, 0.2f, 0.45f, 1};
 const Color kPink{0.93f, 0.32f, 0.55f, 1};
 const Color kCaption{0.78f, 0.72f, 0.95f, 1};
 const Color kGold{1.0f, 0.82f, 0.35f, 1};
-
-engine::Object& control(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                        Vec2 size) {
-  return engine::createPinned(world, parent, name, anchor, offset, size);
-}
-
-engine::Object& fill(engine::World& world, engine::Object& parent, const std::string& name) {
-  return engine::createSpanning(world, parent, name);
-}
-
-engine::Text& styled(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                     Vec2 size, int fontSize, Color colour, bool bold, TextAlign align) {
-  auto& t = control(world, parent, name, anchor, offset, size).addComponent<engine::Text>();
-  t.fontSize = fontSize;
-  t.color = colour;
-  t.bold = bold;
-  t.alignment = align;
-  return t;
-}
-
-// A text filled at run time: it only takes the language's font.
-engine::Text& text(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                   Vec2 size, int fontSize, Color colour = Color::white(), bool bold = false,
-                   TextAlign align = TextAlign::Center) {
-  engine::Text& t = styled(world, parent, name, anchor, offset, size, fontSize, colour, bold, align);
-  t.object().addComponent<LocalizedFont>();
-  return t;
-}
-
-// A fixed text in the player's language.
-engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                    Vec2 size, int fontSize, const std::string& key, Color colour = Color::white(), bool bold = false,
-                    TextAlign align = TextAlign::Center) {
-  engine::Text& t = styled(world, parent, name, anchor, offset, size, fontSize, colour, bold, align);
-  t.object().addComponent<LocalizedText>().key = key;
-  return t;
-}
-
-engine::Image& picture(engine::Object& o, const std::string& sprite, Color tint = Color::white(), bool rounded = true) {
-  auto& image = o.addComponent<engine::Image>();
-  image.sprite = sprite;
-  image.color = tint;
-  image.rounded = rounded;
-  return image;
-}
-
-engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, Vec2 anchor, Vec2 offset,
-                       Vec2 size, Color colour, const std::string& sprite = {}) {
-  engine::Object& o = control(world, parent, name, anchor, offset, size);
-  picture(o, sprite, colour);
-  o.addComponent<TouchSaver>();
-  return o.addComponent<engine::Button>();
-}
 
 // One ranked row: a medal behind the rank for the first three, the name, the value.
 LeaderboardScreen::Row row(engine::World& world, engine::Object& parent, const std::string& name, float y, Color tint,

@@ -9,21 +9,18 @@
 #include "game/base/LocalizedText.h"
 #include "game/ui/Popup.h"
 #include "game/ui/TouchSaver.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 namespace {
+
+using namespace widgets;
 
 // Opaque: nothing of the board (the score, its glow) shows through a dialog.
 const engine::Color kPanel{0.11f, 0.09f, 0.22f, 1.0f};
 const engine::Color kButton{0.36f, 0.27f, 0.66f, 1.0f};
 const engine::Color kQuietButton{0.25f, 0.23f, 0.36f, 1.0f};
 const engine::Color kText = engine::Color::white();
-
-// A rectangle placed by its centre, `x` and `y` measured from the parent's centre (y down).
-engine::Object& box(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
-                    float h) {
-  return engine::createPinned(world, parent, name, {0.5f, 0.5f}, {x, -y}, {w, h});
-}
 
 engine::Object& panel(engine::World& world, engine::Object& parent, const std::string& name, float w, float h) {
   engine::Object& o = box(world, parent, name, 0, 0, w, h);
@@ -32,51 +29,25 @@ engine::Object& panel(engine::World& world, engine::Object& parent, const std::s
   return o;
 }
 
-// A text filled at run time: it only takes the language's font.
-engine::Text& text(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
-                   float h, int size) {
-  engine::Object& o = box(world, parent, name, x, y, w, h);
-  auto& t = o.addComponent<engine::Text>();
-  t.fontSize = size;
-  t.color = kText;
-  o.addComponent<LocalizedFont>();
-  return t;
-}
-
-// A fixed label showing the text of `key`.
-engine::Text& label(engine::World& world, engine::Object& parent, const std::string& name, float x, float y, float w,
-                    float h, int size, const std::string& key) {
-  engine::Object& o = box(world, parent, name, x, y, w, h);
-  auto& t = o.addComponent<engine::Text>();
-  t.fontSize = size;
-  t.color = kText;
-  o.addComponent<LocalizedText>().key = key;
-  return t;
-}
-
 // A button with a caption: a fixed key, or (empty key) a caption the manager writes.
 engine::Button& button(engine::World& world, engine::Object& parent, const std::string& name, float x, float y,
                        float w, float h, const std::string& key, engine::Color color = kButton) {
   engine::Object& o = box(world, parent, name, x, y, w, h);
   o.addComponent<engine::Image>().color = color;
   auto& b = o.addComponent<engine::Button>();
-  if (key.empty()) {
-    text(world, o, "Label", 0, 0, w, h, 44);
-  } else {
-    label(world, o, "Label", 0, 0, w, h, 44, key);
-  }
+  boxText(world, o, "Label", 0, 0, w, h, 44, key);
   return b;
 }
 
 void buildNotice(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& p = panel(world, root, "NoticePopup", 900, 820);
   popup.noticePopup = p;
-  popup._nTitle = text(world, p, "Title", 0, -310, 820, 110, 60);
+  popup._nTitle = boxText(world, p, "Title", 0, -310, 820, 110, 60);
   popup._nTitle->bold = true;
-  popup._nComment = text(world, p, "Comment", 0, -40, 800, 360, 44);
+  popup._nComment = boxText(world, p, "Comment", 0, -40, 800, 360, 44);
   engine::Object& icon = box(world, p, "UnlockIcon", 0, -130, 240, 240);
   popup._unlockIcon = icon.addComponent<engine::Image>();
-  popup._unlockDescription = text(world, p, "UnlockDescription", 0, 90, 800, 160, 42);
+  popup._unlockDescription = boxText(world, p, "UnlockDescription", 0, 90, 800, 160, 42);
   popup._nConfirm = button(world, p, "Confirm", 200, 300, 340, 130, "");
   popup._nCancel = button(world, p, "Cancel", -200, 300, 340, 130, "", kQuietButton);
   p.setActive(false);
@@ -93,7 +64,7 @@ void buildCreditBody(engine::World& world, engine::Object& credit) {
   scroll.bodyWidthEm = 740.0f / kCreditBodySize;
   for (int i = 0; i < static_cast<int>(kLines); ++i) {
     const float y = -height / 2 + 8 + kCreditLinePitch * (static_cast<float>(i) + 0.5f);
-    engine::Text& line = text(world, body, "Line" + std::to_string(i), -14, y, 740, kCreditLinePitch, kCreditBodySize);
+    engine::Text& line = boxText(world, body, "Line" + std::to_string(i), -14, y, 740, kCreditLinePitch, kCreditBodySize);
     scroll.slots.push_back(line);
   }
   engine::Object& track = box(world, body, "Track", kWidth / 2 - 16, 0, 10, height - 24);
@@ -107,7 +78,7 @@ void buildCreditBody(engine::World& world, engine::Object& credit) {
 void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& p = panel(world, root, "SettingPopup", 860, 1160);
   popup.settingPopup = p;
-  label(world, p, "Title", 0, -500, 700, 100, 64, "Setting_Title").bold = true;
+  boxText(world, p, "Title", 0, -500, 700, 100, 64, "Setting_Title").bold = true;
   // Room round the caption: "Close" and "닫기" sit inside their button, not against its edges.
   popup._sClose = button(world, p, "Close", 325, -505, 150, 100, "Popup_Btn_Close", kQuietButton);
   if (auto* caption = popup._sClose->object().getComponentInChildren<engine::Text>()) {
@@ -120,7 +91,7 @@ void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
   auto switchRow = [&](const char* name, float y, const char* key, engine::Ref<engine::Button>& button_,
                        engine::Ref<engine::Toggle>& toggle_) {
     button_ = button(world, p, name, -110, y, 420, 116, key);
-    engine::Object& state = label(world, p, std::string(name) + "State", 150, y, 100, 104, 36, "Setting_Sound_On").object();
+    engine::Object& state = boxText(world, p, std::string(name) + "State", 150, y, 100, 104, 36, "Setting_Sound_On").object();
     engine::Object& toggle = box(world, p, std::string(name) + "Toggle", 265, y, 120, 104);
     toggle.addComponent<engine::Image>().color = kQuietButton;
     toggle_ = toggle.addComponent<engine::Toggle>();
@@ -139,14 +110,14 @@ void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
   popup._sCredit = button(world, p, "Credit", 0, 280, 640, 116, "Setting_Credit");
   popup._sExitGame = button(world, p, "ExitGame", 0, 412, 640, 116, "Setting_ExitGame", kQuietButton);
   LocalizedText& version =
-      *label(world, p, "Version", 0, 525, 700, 56, 32, "Setting_Version").object().getComponent<LocalizedText>();
+      *boxText(world, p, "Version", 0, 525, 700, 56, 32, "Setting_Version").object().getComponent<LocalizedText>();
   version.textArgument = gameVersion();
   version.UpdateLocalizedText();
   p.setActive(false);
 
   engine::Object& credit = panel(world, root, "CreditPanel", 860, 1180);
   popup._sCreditPanel = credit;
-  label(world, credit, "Title", 0, -500, 700, 110, 64, "Credit_Title").bold = true;
+  boxText(world, credit, "Title", 0, -500, 700, 110, 64, "Credit_Title").bold = true;
   buildCreditBody(world, credit);
   popup._sCreditCloseButton = button(world, credit, "Close", 0, 480, 400, 130, "Popup_Btn_Close");
   credit.setActive(false);
@@ -155,15 +126,15 @@ void buildSetting(engine::World& world, engine::Object& root, Popup& popup) {
 void buildWaiting(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& p = panel(world, root, "WaitingPopup", 700, 300);
   popup.waitingPopup = p;
-  label(world, p, "Message", 0, 0, 640, 200, 48, "Popup_Waiting");
+  boxText(world, p, "Message", 0, 0, 640, 200, 48, "Popup_Waiting");
   p.setActive(false);
 }
 
 void buildFeaver(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& p = panel(world, root, "FeaverPopup", 900, 820);
   popup.feaverPopup = p;
-  label(world, p, "Title", 0, -310, 820, 110, 60, "Popup_Feaver_Title").bold = true;
-  label(world, p, "Description", 0, -150, 800, 160, 44, "Popup_Feaver_Description");
+  boxText(world, p, "Title", 0, -310, 820, 110, 60, "Popup_Feaver_Title").bold = true;
+  boxText(world, p, "Description", 0, -150, 800, 160, 44, "Popup_Feaver_Description");
   // The three board items the video may bring.
   const char* items[] = {"Pictures/ItemBan", "Pictures/ItemTrim", "Pictures/ItemChange"};
   for (int i = 0; i < 3; ++i) {
@@ -180,8 +151,8 @@ void buildFeaver(engine::World& world, engine::Object& root, Popup& popup) {
 void buildCoupon(engine::World& world, engine::Object& root, Popup& popup) {
   engine::Object& p = panel(world, root, "CouponPanel", 900, 720);
   popup.couponPanel = p;
-  label(world, p, "Title", 0, -260, 820, 110, 60, "Popup_Coupon").bold = true;
-  label(world, p, "Hint", 0, -140, 800, 80, 38, "Coupon_Hint");
+  boxText(world, p, "Title", 0, -260, 820, 110, 60, "Popup_Coupon").bold = true;
+  boxText(world, p, "Hint", 0, -140, 800, 80, 38, "Coupon_Hint");
   engine::Object& field = box(world, p, "CouponInput", 0, 0, 760, 120);
   field.addComponent<engine::Image>().color = engine::Color::white();
   popup.couponInput = field.addComponent<engine::InputField>();
