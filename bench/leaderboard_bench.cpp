@@ -94,7 +94,7 @@ void BM_LeaderboardScreenOpens(benchmark::State& state) {
   game::LeaderboardScreen& screen = *game::LeaderboardScreen::instance;
   double framesWaiting = 0, waitingAtOnce = 0, rows = 0;
   for (auto _ : state) {
-    screen.Close();
+    screen.close();
     game::SocialHelper::instance()->showLeaderboard();  // what the ranking button calls
     waitingAtOnce += screen.view() == game::LeaderboardScreen::View::Waiting;
     while (screen.view() == game::LeaderboardScreen::View::Waiting) {

@@ -279,8 +279,8 @@ TEST_F(LeaderboardTest, TheNameTheServerTakesIsShownAndARefusalSaysSo) {
     EXPECT_EQ(mine(s), "1 " + current + " 77");
   }
   // Reopened later, the screen reads the name back from the server.
-  s.Close();
-  s.Open();
+  s.close();
+  s.open();
   ASSERT_TRUE(framesUntil([&] { return s.view() == View::Shown && s.shownName() == "춤의 여왕"; }));
 }
 
@@ -324,7 +324,7 @@ TEST_F(LeaderboardTest, EscapeClosesTheScreenBeforeTheBackKeyChainSeesIt) {
   backKey();
   EXPECT_EQ(game::Popup::instance->GetPopupCount(), 0) << "the next press reaches the chain";
   // The close button closes it too.
-  s.Open();
+  s.open();
   s.closeButton->press();
   EXPECT_FALSE(s.isOpen());
 }

@@ -378,7 +378,7 @@ engine::Routine TestConsole::leaderboard(Call, Say say) {
   const bool shown = screen->view() == LeaderboardScreen::View::Shown;
   say(!shown, L(shown ? "Console_Leaderboard_Shown" : "Console_Leaderboard_Unreachable"));
   // Run all leaves the log in view; a press leaves the screen to the player.
-  if (mRunning) screen->Close();
+  if (mRunning) screen->close();
   co_return;
 }
 

@@ -96,7 +96,7 @@ void LeaderboardScreen::awake() {
   claimSceneInstance(instance, this);
   SocialHelper::openSceneLeaderboard = [] {
     if (!instance) return false;
-    instance->Open();
+    instance->open();
     return true;
   };
 }
@@ -105,7 +105,7 @@ void LeaderboardScreen::start() {
   if (closeButton) {
     closeButton->onClick.addListener([this] {
       playButtonTouch();
-      Close();
+      close();
     });
   }
   for (size_t i = 0; i < tabs.size(); ++i) {
@@ -113,43 +113,43 @@ void LeaderboardScreen::start() {
     tabs[i]->onClick.addListener([this, i] {
       playButtonTouch();
       // The daily board opens on today; the totals have one window.
-      ShowBoard(kTabs[i], kTabs[i] == LeaderBoardCategory::DailyDancePoint);
+      showBoard(kTabs[i], kTabs[i] == LeaderBoardCategory::DailyDancePoint);
     });
   }
   if (todayButton) {
     todayButton->onClick.addListener([this] {
       playButtonTouch();
-      ShowBoard(mCategory, true);
+      showBoard(mCategory, true);
     });
   }
   if (allTimeButton) {
     allTimeButton->onClick.addListener([this] {
       playButtonTouch();
-      ShowBoard(mCategory, false);
+      showBoard(mCategory, false);
     });
   }
   if (retryButton) {
     retryButton->onClick.addListener([this] {
       playButtonTouch();
-      Retry();
+      retry();
     });
   }
   if (nameButton) {
     nameButton->onClick.addListener([this] {
       playButtonTouch();
-      OpenNameEditor();
+      openNameEditor();
     });
   }
   if (nameSave) {
     nameSave->onClick.addListener([this] {
       playButtonTouch();
-      SaveName();
+      saveName();
     });
   }
   if (nameCancel) {
     nameCancel->onClick.addListener([this] {
       playButtonTouch();
-      CloseNameEditor();
+      closeNameEditor();
     });
   }
   if (nameInput) {
@@ -173,16 +173,16 @@ void LeaderboardScreen::cancel(std::shared_ptr<engine::net::HttpTask>& task) {
   task.reset();
 }
 
-void LeaderboardScreen::Open() {
+void LeaderboardScreen::open() {
   if (!screen) return;
   screen->setActive(true);
   showName(NameState::Closed);
   if (playerName) playerName->text = mShownName.empty() ? defaultName(startup->userCode) : mShownName;
   requestProfile();
-  ShowBoard(mCategory, mToday);
+  showBoard(mCategory, mToday);
 }
 
-void LeaderboardScreen::Close() {
+void LeaderboardScreen::close() {
   cancel(mBoardTask);
   cancel(mProfileTask);
   cancel(mNameTask);
@@ -194,14 +194,14 @@ void LeaderboardScreen::Close() {
 bool LeaderboardScreen::closeOnBack() {
   if (!isOpen()) return false;
   if (mNameState != NameState::Closed) {
-    CloseNameEditor();
+    closeNameEditor();
   } else {
-    Close();
+    close();
   }
   return true;
 }
 
-void LeaderboardScreen::ShowBoard(LeaderBoardCategory category, bool today) {
+void LeaderboardScreen::showBoard(LeaderBoardCategory category, bool today) {
   mCategory = category;
   mToday = category == LeaderBoardCategory::DailyDancePoint && today;
   refreshTabs();
@@ -329,18 +329,18 @@ void LeaderboardScreen::takeProfile(const engine::net::HttpResponse& r) {
   if (me.name && mView == View::Shown) me.name->text = shown;
 }
 
-void LeaderboardScreen::OpenNameEditor() {
+void LeaderboardScreen::openNameEditor() {
   if (!isOpen()) return;
   if (nameInput) nameInput->setText(mShownName);
   showName(NameState::Editing);
 }
 
-void LeaderboardScreen::CloseNameEditor() {
+void LeaderboardScreen::closeNameEditor() {
   cancel(mNameTask);
   showName(NameState::Closed);
 }
 
-void LeaderboardScreen::SaveName() {
+void LeaderboardScreen::saveName() {
   if (mNameState == NameState::Closed || mNameState == NameState::Saving) return;
   GameServer* server = gameServer();
   if (!server || !server->credential()) {

@@ -83,17 +83,17 @@ class LeaderboardScreen : public engine::Behaviour {
   void onDestroy() override;
 
   // Opens on the board shown last (the daily board, today, the first time) and asks for it.
-  void Open();
-  void Close();
+  void open();
+  void close();
   bool isOpen() const { return screen && screen->activeSelf(); }
   // The back key: closes the name editor, else the screen. False when the screen is closed.
   bool closeOnBack();
 
-  void ShowBoard(LeaderBoardCategory category, bool today);
-  void Retry() { ShowBoard(mCategory, mToday); }
-  void OpenNameEditor();
-  void SaveName();
-  void CloseNameEditor();
+  void showBoard(LeaderBoardCategory category, bool today);
+  void retry() { showBoard(mCategory, mToday); }
+  void openNameEditor();
+  void saveName();
+  void closeNameEditor();
 
   View view() const { return mView; }
   NameState nameState() const { return mNameState; }

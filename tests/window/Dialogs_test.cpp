@@ -136,7 +136,7 @@ TEST_P(DialogsTest, TypedTextShowsOnceInTheCouponBoxAndTheNameField) {
   EXPECT_EQ(std::count(texts2.begin(), texts2.end(), "DANCE42"), 0) << "the closed box shows nothing";
 
   game::LeaderboardScreen& s = *game::LeaderboardScreen::instance;
-  s.Open();
+  s.open();
   drawFrames(2);
   s.nameButton->press();
   drawFrames(3);

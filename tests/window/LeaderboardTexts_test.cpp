@@ -49,7 +49,7 @@ TEST_P(LeaderboardTextsTest, EveryStateFits) {
   };
   answerBoards(nlohmann::json{{"entries", entries}, {"me", {{"rank", 9999999}, {"value", 9223372036854775807LL}}}}.dump());
   game::LeaderboardScreen& s = *game::LeaderboardScreen::instance;
-  s.Open();
+  s.open();
   drawFrames(1);
   ASSERT_EQ(s.view(), View::Shown);
   EXPECT_EQ(overflowing(), "") << "the daily board, today";
@@ -66,7 +66,7 @@ TEST_P(LeaderboardTextsTest, EveryStateFits) {
   server.routes["/leaderboard/DailyDancePoint"] = [](const engine::net::HttpRequest&) {
     return std::optional<engine::net::HttpResponse>();
   };
-  s.Retry();
+  s.retry();
   EXPECT_EQ(s.view(), View::Waiting);
   EXPECT_EQ(overflowing(), "") << "waiting";
   engine::net::ScriptedTransport::fail(*server.transport->open("/leaderboard/DailyDancePoint"), "Connection refused");
