@@ -41,7 +41,11 @@ void LCShop::awake() {
   // the player can afford.
   if (itemnShopPanel) {
     for (ShopElement* offer : itemnShopPanel->getComponentsInChildren<ShopElement>(true)) {
-      offer->balance = [] { return BoardLink::current() ? std::optional<int>(BoardLink::current()->record().celebrity) : std::nullopt; };
+      offer->balance = []() -> std::optional<int> {
+        BoardLink* board = BoardLink::current();
+        if (!board) return std::nullopt;
+        return board->record().celebrity;
+      };
     }
   }
   OpenPage(Page::Coin);
@@ -61,17 +65,16 @@ void LCShop::onEnable() {
 
 void LCShop::onDisable() {
   if (mPage == Page::Costum && renderManager) renderManager->InactiveModelSpac();
-  if (onActiveCostum && BoardLink::current()) {
-    onActiveCostum(costumInUse(BoardLink::current()->record(), static_cast<int>(costumDatas.size())));
-  }
+  BoardLink* board = BoardLink::current();
+  if (onActiveCostum && board) onActiveCostum(costumInUse(board->record(), static_cast<int>(costumDatas.size())));
 }
 
 void LCShop::dressModel() {
   if (!onActiveCostum) return;
   if (mPage == Page::Costum) {
     onActiveCostum(mActiveCard);
-  } else if (BoardLink::current()) {
-    onActiveCostum(costumInUse(BoardLink::current()->record(), static_cast<int>(costumDatas.size())));
+  } else if (BoardLink* board = BoardLink::current()) {
+    onActiveCostum(costumInUse(board->record(), static_cast<int>(costumDatas.size())));
   }
 }
 
