@@ -204,40 +204,32 @@ GameSetting& buildContent(engine::World& world) {
 
 }  // namespace
 
-void buildMetropolisScene(engine::World& world, const MetropolisOptions& options) {
-  // First, so the texts of every later object find their language.
-  LocalizationManager* texts = LocalizationManager::instance.get();
-  if (!texts) {
-    texts = &world.createObject("LocalizationManager").addComponent<LocalizationManager>();
-    texts->edtorLanguage = options.edtorLanguage;
-  }
-  // The settings' language choice tells the board's own texts (counts, captions) to follow.
-  texts->initializedDataFromServer = true;
-  const GameSetting& setting = buildContent(world);
+namespace {
 
+// The camera in front of the board's far edge, looking back over it and down at 46 degrees, low
+// enough to see the dancers' faces: board x = 0 is on the screen's right and y = 0 at its top.
+// The board's centre (30, 0, 30) is in the middle of the view.
+engine::Camera& buildBoardCamera(engine::World& world) {
   engine::Object& cameraObject = world.createObject("Main Camera");
   auto& camera = cameraObject.addComponent<engine::Camera>();
   camera.fieldOfView = 38;
   camera.background = {0.09f, 0.07f, 0.16f, 1};
   // The model view's dancer is the model view camera's alone.
   camera.cullingMask = ~(1u << RenderManager::kModelLayer);
-  // In front of the board's far edge, looking back over it and down at 46 degrees, low enough to
-  // see the dancers' faces: board x = 0 is on the screen's right and y = 0 at its top. The board's
-  // centre (30, 0, 30) is in the middle of the view.
   cameraObject.transform().setPosition({30, 104, 131});
   cameraObject.transform().setRotation(engine::Quat::euler(46, 180, 0));
   // Narrow (portrait) windows widen the view so the whole board fits across.
-  auto& cameraFit = cameraObject.addComponent<BoardCameraFit>();
+  cameraObject.addComponent<BoardCameraFit>();
 
   // A warm key light from the front left, a cool fill from the right and a soft ambient.
   addStudioLights(world, {{50, 150, 0}, 0.85f, {25, 240, 0}, 0.35f, {0.42f, 0.38f, 0.5f, 1}}, "Key Light",
                   "Fill Light", "Ambient Light");
+  return camera;
+}
 
-  engine::Object& canvas = world.createObject("Canvas");
-  auto& events = world.createObject("EventSystem").addComponent<engine::EventSystem>();
-
-  // The selection grid lies under every other control: one button over each cell as the camera
-  // sees it, transparent until picked.
+// The selection grid lies under every other control: one button over each cell as the camera
+// sees it, transparent until picked.
+GridSelection& buildSelectionGrid(engine::World& world, engine::Object& canvas) {
   engine::Object& gridObject = fill(world, canvas, "GridSelection");
   auto& gridSelection = gridObject.addComponent<GridSelection>();
   for (int y = 0; y < 4; ++y) {
@@ -259,7 +251,11 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   gridObject.addComponent<SelectionGridPlacement>().grid = gridSelection;
   // The cell lights pulse with the music whenever the board is in its normal view.
   gridSelection.spectrumModeAtStart = true;
+  return gridSelection;
+}
 
+// The top bar's strip, and under it the score, the best score and the level with its bar.
+engine::Object& buildScoreAndLevel(engine::World& world, engine::Object& canvas) {
   // The top bar: dance points, celebrity points, the business day and the settings button.
   engine::Object& topBar = control(world, canvas, "TopBar", kTop, {0, 0}, {0, 160});
   {
@@ -286,7 +282,12 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   // Past the last level the bar turns warm and glows with the beat, twice a second.
   levels.slider->highlight = engine::SliderHighlight{{1.0f, 0.78f, 0.2f, 1}, {1.0f, 0.95f, 0.55f, 1}, {1.0f, 0.85f, 0.3f, 1}, 2.0f};
   sliderObject.addComponent<engine::Animator>().controller = "LevelBar";
+  return topBar;
+}
 
+// The controller with its start switches, its camera angles and the templates of its objects.
+MetroGame& buildBoardController(engine::World& world, const MetropolisOptions& options, const GameSetting& setting,
+                                engine::Camera& camera, GridSelection& gridSelection, engine::EventSystem& events) {
   engine::Object& controller = world.createObject("MetroGame");
   auto& game = controller.addComponent<MetroGame>();
   game.recordSlot().startup = options.findings;
@@ -308,42 +309,52 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                         root.addComponent<engine::TextMesh>().fontSize = 64;
                         root.addComponent<risingText>();
                       }};
+  return game;
+}
 
+// The counters on the top bar, the item buttons, the shop and dance set buttons and the fever
+// controls.
+void buildBoardControls(engine::World& world, engine::Object& canvas, engine::Object& topBar, MetroGame& game) {
   game.dancePointText = counterChip(world, topBar, "DancePoint", 30, 290, "Board_Caption_DancePoints");
   game.celebPointText = counterChip(world, topBar, "CelebPoint", 340, 290, "Board_Caption_CelebPoints");
   game.dayText = counterChip(world, topBar, "Day", 650, 230, "Board_Caption_Business");
   game.settingButton = button(world, topBar, "SettingButton", kTopRight, {-30, -28}, {150, 104}, "Board_Menu",
                               {0.27f, 0.22f, 0.5f, 0.95f}, 34);
 
-  game.items().deleteBlockButton =
-      itemButton(world, canvas, "DeleteBlockButton", -200, "Shop_Count_Ban", "Pictures/ItemBan", game.deleteBlockItemCountText,
-                 game.items().deleteBlockImage);
-  game.items().deleteGroupButton =
-      itemButton(world, canvas, "DeleteGroupButton", 0, "Shop_Count_Trim", "Pictures/ItemTrim", game.deleteGroupItemCountText,
-                 game.items().deleteGroupImage);
-  game.items().changeBlockButton =
-      itemButton(world, canvas, "ChangeBlockButton", 200, "Shop_Count_Change", "Pictures/ItemChange", game.changeBlockItemCountText,
-                 game.items().changeBlockImage);
+  BoardItemControl& items = game.items();
+  items.deleteBlockButton = itemButton(world, canvas, "DeleteBlockButton", -200, "Shop_Count_Ban", "Pictures/ItemBan",
+                                       game.deleteBlockItemCountText, items.deleteBlockImage);
+  items.deleteGroupButton = itemButton(world, canvas, "DeleteGroupButton", 0, "Shop_Count_Trim", "Pictures/ItemTrim",
+                                       game.deleteGroupItemCountText, items.deleteGroupImage);
+  items.changeBlockButton = itemButton(world, canvas, "ChangeBlockButton", 200, "Shop_Count_Change", "Pictures/ItemChange",
+                                       game.changeBlockItemCountText, items.changeBlockImage);
   game.shopButton = button(world, canvas, "ShopButton", kBottomLeft, {40, 60}, {320, 140}, "Board_Shop", {0.93f, 0.32f, 0.55f, 0.96f});
   game.danceSetButton = button(world, canvas, "DanceSetButton", kBottomRight, {-40, 60}, {320, 140}, "Board_DanceSet",
                                {0.33f, 0.4f, 0.93f, 0.96f});
   buildFeverControls(world, canvas, game);
-  // Everything on the canvas so far is the board's interface, which the board stays clear of;
-  // the selection grid lies on the board itself.
+}
+
+// Everything on the canvas so far is the board's interface, which the board and the stage's
+// decorations stay clear of; the selection grid lies on the board itself.
+void keepBoardClear(engine::World& world, engine::Object& canvas, engine::Camera& camera, const GridSelection& grid,
+                    MetroGame& game) {
+  auto& cameraFit = *camera.object().getComponent<BoardCameraFit>();
   for (engine::Object* hud : canvas.transform().children()) {
-    if (hud != &gridObject) cameraFit.keepClear.push_back(*hud);
+    if (hud != &grid.object()) cameraFit.keepClear.push_back(*hud);
   }
-  // The stage's decorations keep clear of the same controls.
   if (auto* stage = world.findObjectOfType<StageLayout>()) {
     stage->keepClear = cameraFit.keepClear;
     stage->camera = camera;
   }
   auto& layout = world.createObject("BoardLayout").addComponent<BoardLayout>();
-  layout.itemButtons = {game.items().deleteBlockImage->transform().parent()->getComponent<engine::RectTransform>(),
-                        game.items().deleteGroupImage->transform().parent()->getComponent<engine::RectTransform>(),
-                        game.items().changeBlockImage->transform().parent()->getComponent<engine::RectTransform>()};
+  const BoardItemControl& items = game.items();
+  layout.itemButtons = {items.deleteBlockImage->transform().parent()->getComponent<engine::RectTransform>(),
+                        items.deleteGroupImage->transform().parent()->getComponent<engine::RectTransform>(),
+                        items.changeBlockImage->transform().parent()->getComponent<engine::RectTransform>()};
+}
 
-  // The game-over panel dims the whole screen around a card with the result.
+// The game-over panel dims the whole screen around a card with the result.
+void buildGameOverPanel(engine::World& world, engine::Object& canvas, MetroGame& game) {
   engine::Object& panel = fill(world, canvas, "GameOverPanel");
   panel.addComponent<engine::Image>().color = {0.02f, 0.01f, 0.06f, 0.62f};
   game.gameOverPanel = panel;
@@ -361,7 +372,12 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
                                 {0.93f, 0.32f, 0.55f, 1});
   game.continueButton = button(world, card, "ContinueButton", kBottom, {200, 70}, {360, 140}, "Result_Continue",
                                {0.33f, 0.4f, 0.93f, 1});
+}
 
+// The panels over the board: the dance set, the shop, the item reward, the popups and the
+// leaderboard screen, in the order they stand.
+void buildPanels(engine::World& world, engine::Object& canvas, const MetropolisOptions& options, const GameSetting& setting,
+                 MetroGame& game) {
   RenderManager& modelView = buildModelView(world, setting);
   buildDanceSetPanel(world, canvas, game, modelView);
   // The shop stands over the board and under the popups its purchases open.
@@ -391,6 +407,31 @@ void buildMetropolisScene(engine::World& world, const MetropolisOptions& options
   }
   // The desktop's leaderboard screen opens from the settings popup and stands above it.
   buildLeaderboardScreen(world, canvas).startup = options.findings;
+}
+
+}  // namespace
+
+void buildMetropolisScene(engine::World& world, const MetropolisOptions& options) {
+  // First, so the texts of every later object find their language.
+  LocalizationManager* texts = LocalizationManager::instance.get();
+  if (!texts) {
+    texts = &world.createObject("LocalizationManager").addComponent<LocalizationManager>();
+    texts->edtorLanguage = options.edtorLanguage;
+  }
+  // The settings' language choice tells the board's own texts (counts, captions) to follow.
+  texts->initializedDataFromServer = true;
+  const GameSetting& setting = buildContent(world);
+
+  engine::Camera& camera = buildBoardCamera(world);
+  engine::Object& canvas = world.createObject("Canvas");
+  auto& events = world.createObject("EventSystem").addComponent<engine::EventSystem>();
+  GridSelection& grid = buildSelectionGrid(world, canvas);
+  engine::Object& topBar = buildScoreAndLevel(world, canvas);
+  MetroGame& game = buildBoardController(world, options, setting, camera, grid, events);
+  buildBoardControls(world, canvas, topBar, game);
+  keepBoardClear(world, canvas, camera, grid, game);
+  buildGameOverPanel(world, canvas, game);
+  buildPanels(world, canvas, options, setting, game);
 }
 
 void registerMetropolisScene(engine::World& world, const MetropolisOptions& options) {
