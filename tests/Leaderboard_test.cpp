@@ -309,6 +309,32 @@ TEST_F(LeaderboardTest, AServerThatIsDownGetsANoticeAndTheFramesGoOn) {
   EXPECT_EQ(s.nameMessage->text, L("Leaderboard_Name_Failed"));
 }
 
+// The score report's answer carries its reason to the main thread: the caller hears false, and the
+// log says once what failed, whether the post was refused before it left or the server was gone.
+TEST_F(LeaderboardTest, AFailedScoreReportAnswersFalseAndSaysWhyOnce) {
+  engine::LogCapture log;
+  std::optional<bool> answered;
+  auto report = [&] {
+    answered.reset();
+    game::SocialHelper::instance()->postScoreToLeaderboard(LeaderBoardCategory::TotalDancePoint, 512,
+                                                           [&](bool ok) { answered = ok; });
+    return framesUntil([&] { return answered.has_value(); });
+  };
+  ASSERT_TRUE(report());
+  EXPECT_TRUE(*answered);
+  EXPECT_EQ(log.count(engine::LogLevel::Error, "leaderboard post"), 0);
+
+  server->stop();
+  ASSERT_TRUE(report());
+  EXPECT_FALSE(*answered);
+  EXPECT_EQ(log.count(engine::LogLevel::Error, "leaderboard post to TotalDancePoint failed: "), 1);
+
+  player->setCredential(std::nullopt);
+  ASSERT_TRUE(report());
+  EXPECT_FALSE(*answered);
+  EXPECT_EQ(log.count(engine::LogLevel::Error, "leaderboard post failed: not signed in"), 1);
+}
+
 TEST_F(LeaderboardTest, EscapeClosesTheScreenBeforeTheBackKeyChainSeesIt) {
   LeaderboardScreen& s = openFromSettings();
   shown();

@@ -1,7 +1,9 @@
 // The board scene's controller: owns the board model and the live player record, builds the
 // board's objects when the scene starts, runs the per-frame turn loop, shows the game-over panel,
-// starts new games and saves. The scene builders and the board's own parts reach it through
-// MetroGame::instance; the screens around the board see only its BoardLink.
+// starts new games and saves. Its parts each take a narrow side of it: fever time, the board items
+// and the record slot; the turn loop and the gesture reader are the ones the stand-alone board runs
+// too. The scene builders and the board's own parts reach it through MetroGame::instance; the
+// screens around the board see only its BoardLink.
 #pragma once
 
 #include <array>

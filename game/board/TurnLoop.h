@@ -6,6 +6,7 @@
 #include <concepts>
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "game/board/BoardInput.h"
 #include "game/rules/Board.h"
 #include "game/rules/Movement.h"
