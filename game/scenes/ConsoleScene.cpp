@@ -17,8 +17,6 @@
 #include "game/ui/LeaderboardLayout.h"
 #include "game/ui/LeaderboardScreen.h"
 #include "game/base/LocalizationManager.h"
-#include "game/base/LocalizedFont.h"
-#include "game/base/LocalizedText.h"
 #include "game/base/TextFormat.h"
 #include "game/ui/TouchSaver.h"
 #include "game/ui/Widgets.h"

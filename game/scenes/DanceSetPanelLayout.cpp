@@ -17,7 +17,6 @@
 #include "game/shops/LCDanceSet.h"
 #include "game/shops/RemixListItem.h"
 #include "game/shops/StageListItem.h"
-#include "game/base/LocalizedFont.h"
 #include "game/base/LocalizedText.h"
 #include "game/ui/BannerRoom.h"
 #include "game/ui/TouchBlock.h"

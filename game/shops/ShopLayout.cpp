@@ -10,8 +10,6 @@
 #include "game/shops/PurchaseManager.h"
 #include "game/shops/ShopData.h"
 #include "game/shops/ShopElement.h"
-#include "game/base/LocalizedFont.h"
-#include "game/base/LocalizedText.h"
 #include "game/ui/BannerRoom.h"
 #include "game/ui/TouchBlock.h"
 #include "game/ui/TouchSaver.h"

@@ -4,8 +4,6 @@
 
 #include "engine/ui/Controls.h"
 #include "game/ui/LeaderboardScreen.h"
-#include "game/base/LocalizedFont.h"
-#include "game/base/LocalizedText.h"
 #include "game/ui/TouchBlock.h"
 #include "game/ui/TouchSaver.h"
 #include "game/ui/Widgets.h"

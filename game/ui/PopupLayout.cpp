@@ -5,7 +5,6 @@
 #include "engine/ui/Controls.h"
 #include "game/ui/CreditScroll.h"
 #include "game/ui/GameVersion.h"
-#include "game/base/LocalizedFont.h"
 #include "game/base/LocalizedText.h"
 #include "game/ui/Popup.h"
 #include "game/ui/TouchSaver.h"
