@@ -15,11 +15,11 @@ Movement horizontal(bool towardScreenLeft, Facing facing) {
   return left ? Movement::left : Movement::right;
 }
 
-engine::Vec2 screenOf(const engine::Input& in) {
+}  // namespace
+
+engine::Vec2 screenSize(const engine::Input& in) {
   return {static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight())};
 }
-
-}  // namespace
 
 Movement swipeMovement(engine::Vec2 unit, Facing facing) {
   const float x = unit.x;
@@ -87,13 +87,13 @@ Movement GestureReader::stick(const engine::Input& in) {
 }
 
 Movement GestureReader::mouseSwipe(const engine::Input& in, bool* swallowRelease) {
-  return swipe(in.getMouseButtonDown(0), in.getMouseButtonUp(0), in.mousePosition(), screenOf(in), swallowRelease);
+  return swipe(in.getMouseButtonDown(0), in.getMouseButtonUp(0), in.mousePosition(), screenSize(in), swallowRelease);
 }
 
 Movement GestureReader::touchSwipe(const engine::Input& in, bool* swallowRelease) {
   if (in.touchCount() == 0) return Movement::none;
   const engine::Touch& t = in.getTouch(0);
-  return swipe(t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position, screenOf(in),
+  return swipe(t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position, screenSize(in),
                swallowRelease);
 }
 
@@ -105,17 +105,16 @@ Movement GestureReader::swipe(bool pressed, bool released, engine::Vec2 position
     if (mRules.pressBand) {
       const auto [low, high] = *mRules.pressBand;
       if (position.y < low * screen.y || position.y > high * screen.y) {
-        // Remembered as no press at all: the release that follows starts from nowhere.
-        firstPressPos = {};
+        // A press on the interface starts nothing: its release is no swipe.
+        mPressSeen = false;
         return Movement::none;
       }
     }
   }
   const bool pressSeen = mPressSeen;
   if (released) mPressSeen = false;
-  const bool pressCounts = !mRules.pressBand || !(firstPressPos == engine::Vec2{});
   const bool swallowed = swallowRelease && *swallowRelease;
-  if (released && pressSeen && pressCounts && !swallowed) {
+  if (released && pressSeen && !swallowed) {
     secondPressPos = position;
     currentSwipe = secondPressPos - firstPressPos;
     const float length = currentSwipe.magnitude();
@@ -128,9 +127,6 @@ Movement GestureReader::swipe(bool pressed, bool released, engine::Vec2 position
   return Movement::none;
 }
 
-void GestureReader::forgetPress() {
-  mPressSeen = false;
-  firstPressPos = {};
-}
+void GestureReader::forgetPress() { mPressSeen = false; }
 
 }  // namespace game

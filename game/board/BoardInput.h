@@ -28,6 +28,9 @@ Movement swipeMovement(engine::Vec2 unit, Facing facing);
 // `threshold`, and the vertical axis wins over the horizontal one. None when neither counts.
 Movement padMovement(DPad reading, float threshold, Facing facing);
 
+// The screen's size in pixels, as swipes measure it.
+engine::Vec2 screenSize(const engine::Input& in);
+
 // Runs `movement` (not none) on `board`; true when anything moved.
 bool slideBoard(Board& board, Movement movement);
 
@@ -74,7 +77,7 @@ class GestureReader {
  private:
   Facing mFacing;
   SwipeRules mRules;
-  bool mPressSeen = false;  // firstPressPos holds a press this reader saw
+  bool mPressSeen = false;  // firstPressPos holds a press this reader saw, off the interface
 };
 
 }  // namespace game

@@ -40,7 +40,7 @@ void MetroGame::checkSwipeTouch() { request(mGestures.touchSwipe(engine::Engine:
 void MetroGame::readPressOnly() {
   if (Popup::instance && Popup::instance->GetPopupCount() > 0) return;
   const engine::Input& in = engine::Engine::current().input();
-  const engine::Vec2 screen{static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight())};
+  const engine::Vec2 screen = screenSize(in);
   if (engine::Engine::current().platform().kind == engine::RuntimePlatform::Desktop) {
     if (in.getMouseButtonDown(0)) request(mGestures.swipe(true, false, in.mousePosition(), screen, &touchSaver));
   } else if (in.touchCount() > 0 && in.getTouch(0).phase == engine::TouchPhase::Began) {
